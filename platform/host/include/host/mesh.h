@@ -1,0 +1,39 @@
+// Host triangle mesh: vertices in float, faces of three vertex indices.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/point3.h"
+
+class Face {
+public:
+    uint32_t v[3] = {0, 0, 0};
+    void setVerts(uint32_t a, uint32_t b, uint32_t c) {
+        v[0] = a;
+        v[1] = b;
+        v[2] = c;
+    }
+};
+
+class Mesh {
+public:
+    int getNumVerts() const { return static_cast<int>(vertices_.size()); }
+    // Grows or shrinks the vertex array; new vertices are at the origin.
+    bool setNumVerts(int n);
+    const Point3& getVert(int i) const { return vertices_[static_cast<size_t>(i)]; }
+    Point3& getVert(int i) { return vertices_[static_cast<size_t>(i)]; }
+    void setVert(int i, const Point3& p) { vertices_[static_cast<size_t>(i)] = p; }
+    void setVert(int i, float x, float y, float z) { setVert(i, Point3(x, y, z)); }
+    // The float vertex array, getNumVerts() long (null when empty).
+    const Point3* verts() const { return vertices_.empty() ? nullptr : vertices_.data(); }
+
+    int getNumFaces() const { return static_cast<int>(faces_.size()); }
+    bool setNumFaces(int n);
+    const Face& getFace(int i) const { return faces_[static_cast<size_t>(i)]; }
+    Face& getFace(int i) { return faces_[static_cast<size_t>(i)]; }
+
+private:
+    std::vector<Point3> vertices_;
+    std::vector<Face> faces_;
+};
