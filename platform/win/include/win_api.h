@@ -2,3 +2,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/module.h"
+#include "win/window_class.h"
+#include "win/message_box.h"
+#include "win/gdi.h"

@@ -9,10 +9,32 @@ using UINT = uint32_t;
 using BOOL = int;
 using BYTE = uint8_t;
 using WORD = uint16_t;
+using ATOM = uint16_t;
 using LONG = int32_t;
 using WCHAR = wchar_t;
 using LPCWSTR = const wchar_t*;
 using LPWSTR = wchar_t*;
+using LPVOID = void*;
+using COLORREF = uint32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+
+// Handles are distinct opaque pointer types, as the compiler sees them there.
+#define COBBLANE_DECLARE_HANDLE(name) \
+    struct name##__;                  \
+    using name = name##__*
+COBBLANE_DECLARE_HANDLE(HINSTANCE);
+COBBLANE_DECLARE_HANDLE(HWND);
+COBBLANE_DECLARE_HANDLE(HBRUSH);
+COBBLANE_DECLARE_HANDLE(HICON);
+COBBLANE_DECLARE_HANDLE(HCURSOR);
+COBBLANE_DECLARE_HANDLE(HMENU);
+using HMODULE = HINSTANCE;
+using HGDIOBJ = void*;
+
+#define WINAPI
+#define CALLBACK
 
 #ifndef TRUE
 #define TRUE 1
@@ -20,5 +42,9 @@ using LPWSTR = wchar_t*;
 #ifndef FALSE
 #define FALSE 0
 #endif
+
+inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
 
 static_assert(sizeof(DWORD) == 4 && sizeof(ULONG) == 4 && sizeof(UINT) == 4, "fixed widths");

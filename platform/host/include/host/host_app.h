@@ -1,0 +1,33 @@
+// The host application's side of the stand-in: what the host itself does or
+// records, for the plug-in loader and for tests. Plug-in code never includes it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/types.h"
+
+namespace HostApp {
+
+struct DeletedNode {
+    ULONG handle;
+    std::wstring name;
+};
+
+// Deletes every scene node (with the usual messages) and every layer but the
+// default one, clears the selection and the logs, and sets the time to 0.
+void ResetScene();
+
+// Nodes deleted from the scene, in order.
+const std::vector<DeletedNode>& DeletedNodes();
+int RedrawCount();
+size_t NotificationCount();
+// Modules for which the language-pack locale was applied, in order.
+const std::vector<HINSTANCE>& LocaleModules();
+
+// The next count allocations through the host's heap operators fail.
+void FailHeapAllocations(int count);
+// While set, the layer manager cannot create layers.
+void FailLayerCreation(bool fail);
+
+}  // namespace HostApp

@@ -1,0 +1,57 @@
+// The core interface: the host's scene, time, selection, views and the
+// interfaces it offers by ID.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "host/inode.h"
+
+constexpr DWORD REDRAW_NORMAL = 1;
+
+class Interface {
+public:
+    TimeValue GetTime() const { return time_; }
+    void SetTime(TimeValue t) { time_ = t; }
+
+    INode* GetRootNode() { return root_; }
+    // The first node of that name, depth first from the root; null if none.
+    INode* GetINodeByName(const MCHAR* name);
+    INode* GetINodeByHandle(ULONG handle);
+
+    // A new node under the root showing obj, named by obj's InitNodeName.
+    INode* CreateObjectNode(Object* obj);
+    // Sends REFMSG_TARGET_DELETED to the node's dependents, clears every slot
+    // that held it, moves its children to the root, releases its own
+    // references and removes it from the scene.
+    void DeleteNode(INode* node, BOOL redraw = TRUE);
+    // Creates an object of a registered class; null for an unknown one.
+    void* CreateInstance(SClass_ID superID, Class_ID classID);
+
+    int GetSelNodeCount() const { return static_cast<int>(selection_.size()); }
+    INode* GetSelNode(int i) { return selection_[static_cast<size_t>(i)]; }
+    void SelectNode(INode* node, int clearSel = 1);
+    void ClearNodeSelection() { selection_.clear(); }
+
+    void RedrawViews(TimeValue t, DWORD vpFlags = REDRAW_NORMAL);
+    HWND GetMAXHWnd() const { return mainWindow_; }
+
+    // Core interfaces by ID (the layer manager among them).
+    BaseInterface* GetCOREInterface(Interface_ID id);
+
+    Interface();
+    ~Interface();
+
+private:
+    void DeleteSubtree(INode* node);
+
+    TimeValue time_ = 0;
+    INode* root_;
+    ULONG nextHandle_ = 1;
+    std::vector<INode*> selection_;
+    HWND mainWindow_;
+    std::map<Interface_ID, BaseInterface*> coreInterfaces_;
+};
+
+Interface* GetCOREInterface();
+BaseInterface* GetCOREInterface(Interface_ID id);

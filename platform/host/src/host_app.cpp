@@ -1,0 +1,35 @@
+#include "host/host_app.h"
+
+#include "host/interface.h"
+#include "host/layer.h"
+#include "host_state.h"
+
+HostState& State() {
+    static HostState* state = new HostState;
+    return *state;
+}
+
+namespace HostApp {
+
+void ResetScene() {
+    Interface* core = GetCOREInterface();
+    INode* root = core->GetRootNode();
+    while (root->NumberOfChildren() > 0) core->DeleteNode(root->GetChildNode(0), FALSE);
+    auto* layers = static_cast<ILayerManager*>(core->GetCOREInterface(LAYERMANAGER_INTERFACE()));
+    for (int i = layers->GetLayerCount() - 1; i > 0; --i) layers->DeleteLayer(layers->GetLayer(i)->GetName());
+    core->ClearNodeSelection();
+    core->SetTime(0);
+    State().deletedNodes.clear();
+    State().redrawCount = 0;
+    State().failingAllocations = 0;
+    State().failLayerCreation = false;
+}
+
+const std::vector<DeletedNode>& DeletedNodes() { return State().deletedNodes; }
+int RedrawCount() { return State().redrawCount; }
+size_t NotificationCount() { return State().notifications.size(); }
+const std::vector<HINSTANCE>& LocaleModules() { return State().localeModules; }
+void FailHeapAllocations(int count) { State().failingAllocations = count; }
+void FailLayerCreation(bool fail) { State().failLayerCreation = fail; }
+
+}  // namespace HostApp

@@ -1,0 +1,26 @@
+// Process-wide state of the host stand-in, shared by its source files.
+#pragma once
+
+#include <vector>
+
+#include "host/host_app.h"
+#include "host/notify.h"
+
+struct NotificationEntry {
+    NOTIFYPROC proc;
+    void* param;
+    int code;
+};
+
+struct HostState {
+    std::vector<NotificationEntry> notifications;
+    std::vector<HostApp::DeletedNode> deletedNodes;
+    std::vector<HINSTANCE> localeModules;
+    int redrawCount = 0;
+    int failingAllocations = 0;
+    bool failLayerCreation = false;
+};
+
+// Never destroyed: plug-in objects may still be in the scene at exit, after
+// their modules are gone.
+HostState& State();

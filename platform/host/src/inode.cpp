@@ -1,0 +1,61 @@
+#include "host/inode.h"
+
+#include <algorithm>
+
+#include "host/layer.h"
+
+INode::~INode() {
+    if (layer_) {
+        auto& nodes = layer_->nodes_;
+        nodes.erase(std::remove(nodes.begin(), nodes.end(), this), nodes.end());
+    }
+}
+
+RefTargetHandle INode::GetReference(int i) {
+    if (i == OBJECT_REF) return object_;
+    if (i == MATERIAL_REF) return material_;
+    return nullptr;
+}
+
+void INode::SetReference(int i, RefTargetHandle target) {
+    if (i == OBJECT_REF) object_ = dynamic_cast<Object*>(target);
+    if (i == MATERIAL_REF) material_ = dynamic_cast<Mtl*>(target);
+}
+
+void INode::SetName(const MSTR& name) {
+    name_ = name;
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE);
+}
+
+void INode::SetWireColor(DWORD colour) {
+    wireColor_ = colour;
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_WIRECOLOR_CHANGED);
+}
+
+Matrix3 INode::GetNodeTM(TimeValue, Interval* valid) {
+    if (valid) *valid &= FOREVER;
+    return nodeTM_;
+}
+
+void INode::SetNodeTM(TimeValue, const Matrix3& tm) { nodeTM_ = tm; }
+
+const ObjectState& INode::EvalWorldState(TimeValue t, BOOL evalHidden) {
+    state_ = (object_ && (evalHidden || !hidden_)) ? object_->Eval(t) : ObjectState();
+    return state_;
+}
+
+void INode::AttachChild(INode* child) {
+    if (!child) return;
+    for (INode* n = this; n; n = n->parent_)
+        if (n == child) return;  // would make a cycle
+    child->DetachFromParent();
+    child->parent_ = this;
+    children_.push_back(child);
+}
+
+void INode::DetachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}

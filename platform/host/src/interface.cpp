@@ -1,0 +1,95 @@
+#include "host/interface.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "host/class_directory.h"
+#include "host/layer.h"
+#include "host_state.h"
+
+namespace {
+
+// Stands for the host's main window until the window stand-in creates windows.
+struct MainWindowTag {};
+MainWindowTag mainWindowTag;
+
+INode* FindDepthFirst(INode* node, const std::function<bool(INode*)>& match) {
+    if (match(node)) return node;
+    for (int i = 0; i < node->NumberOfChildren(); ++i)
+        if (INode* found = FindDepthFirst(node->GetChildNode(i), match)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+Interface::Interface()
+    : root_(new INode(0, L"Scene Root")), mainWindow_(reinterpret_cast<HWND>(&mainWindowTag)) {
+    ILayerManager* layers = new ILayerManager;
+    coreInterfaces_[layers->GetID()] = layers;
+}
+
+Interface::~Interface() {
+    DeleteSubtree(root_);
+    for (auto& entry : coreInterfaces_) delete entry.second;
+}
+
+INode* Interface::GetINodeByName(const MCHAR* name) {
+    if (!name) return nullptr;
+    return FindDepthFirst(root_, [&](INode* n) { return !n->IsRootNode() && n->name_ == name; });
+}
+
+INode* Interface::GetINodeByHandle(ULONG handle) {
+    return FindDepthFirst(root_, [&](INode* n) { return !n->IsRootNode() && n->handle_ == handle; });
+}
+
+INode* Interface::CreateObjectNode(Object* obj) {
+    MSTR name;
+    if (obj) obj->InitNodeName(name);
+    INode* node = new INode(nextHandle_++, name);
+    root_->AttachChild(node);
+    static_cast<ILayerManager*>(GetCOREInterface(LAYERMANAGER_INTERFACE()))->GetLayer(0)->AddToLayer(node);
+    node->SetObjectRef(obj);
+    return node;
+}
+
+void Interface::DeleteNode(INode* node, BOOL redraw) {
+    if (!node || node == root_) return;
+    node->NotifyTargetDeleted();
+    while (node->NumberOfChildren() > 0) root_->AttachChild(node->GetChildNode(0));
+    node->DetachFromParent();
+    selection_.erase(std::remove(selection_.begin(), selection_.end(), node), selection_.end());
+    State().deletedNodes.push_back({node->handle_, node->name_});
+    node->DeleteAllRefsFromMe();
+    delete node;
+    if (redraw) RedrawViews(time_);
+}
+
+void Interface::DeleteSubtree(INode* node) {
+    while (node->NumberOfChildren() > 0) DeleteSubtree(node->GetChildNode(0));
+    if (node == root_) return;
+    DeleteNode(node, FALSE);
+}
+
+void* Interface::CreateInstance(SClass_ID superID, Class_ID classID) {
+    return ClassDirectory::Create(superID, classID);
+}
+
+void Interface::SelectNode(INode* node, int clearSel) {
+    if (clearSel) selection_.clear();
+    if (node && std::find(selection_.begin(), selection_.end(), node) == selection_.end())
+        selection_.push_back(node);
+}
+
+void Interface::RedrawViews(TimeValue, DWORD) { ++State().redrawCount; }
+
+BaseInterface* Interface::GetCOREInterface(Interface_ID id) {
+    auto it = coreInterfaces_.find(id);
+    return it == coreInterfaces_.end() ? nullptr : it->second;
+}
+
+Interface* GetCOREInterface() {
+    static Interface* core = new Interface;
+    return core;
+}
+
+BaseInterface* GetCOREInterface(Interface_ID id) { return GetCOREInterface()->GetCOREInterface(id); }

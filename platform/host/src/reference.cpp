@@ -1,0 +1,102 @@
+#include "host/reference.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class T>
+void EraseOne(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+ReferenceMaker::~ReferenceMaker() {
+    std::vector<ReferenceTarget*> links;
+    links.swap(links_);
+    for (ReferenceTarget* target : links) EraseOne(target->dependents_, static_cast<ReferenceMaker*>(this));
+    std::vector<ReferenceTarget*> distinct;
+    for (ReferenceTarget* target : links)
+        if (std::find(distinct.begin(), distinct.end(), target) == distinct.end()) distinct.push_back(target);
+    for (ReferenceTarget* target : distinct) target->MaybeAutoDelete();
+}
+
+void ReferenceMaker::ForgetLink(ReferenceTarget* target) { EraseOne(links_, target); }
+
+RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newtarg, BOOL delOld) {
+    if (which < 0 || which >= NumRefs()) return REF_FAIL;
+    ReferenceTarget* old = GetReference(which);
+    if (old == newtarg) return REF_SUCCEED;
+    if (old) {
+        EraseOne(old->dependents_, this);
+        EraseOne(links_, old);
+    }
+    SetReference(which, newtarg);
+    if (newtarg && GetReference(which) == newtarg) {
+        newtarg->dependents_.push_back(this);
+        links_.push_back(newtarg);
+    }
+    if (old && delOld) old->MaybeAutoDelete();
+    return REF_SUCCEED;
+}
+
+RefResult ReferenceMaker::DeleteAllRefsFromMe() {
+    for (int i = 0; i < NumRefs(); ++i) DeleteReference(i);
+    return REF_SUCCEED;
+}
+
+ReferenceTarget::~ReferenceTarget() {
+    std::vector<ReferenceMaker*> makers = GetDependents();
+    for (ReferenceMaker* maker : makers) ClearSlotsOf(maker);
+}
+
+void ReferenceTarget::ClearSlotsOf(ReferenceMaker* maker) {
+    for (int i = 0; i < maker->NumRefs(); ++i) {
+        if (maker->GetReference(i) == this) {
+            maker->SetReference(i, nullptr);
+            EraseOne(dependents_, maker);
+            maker->ForgetLink(this);
+        }
+    }
+    // A maker whose slot no longer answers with us (it changed its slots
+    // behind the reference system) is unlinked all the same.
+    while (std::find(dependents_.begin(), dependents_.end(), maker) != dependents_.end()) {
+        EraseOne(dependents_, maker);
+        maker->ForgetLink(this);
+    }
+}
+
+std::vector<ReferenceMaker*> ReferenceTarget::GetDependents() const {
+    std::vector<ReferenceMaker*> makers;
+    for (ReferenceMaker* m : dependents_)
+        if (std::find(makers.begin(), makers.end(), m) == makers.end()) makers.push_back(m);
+    return makers;
+}
+
+RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID,
+                                            RefMessage message, BOOL propagate) {
+    // A reference cycle must not turn one message into an endless loop.
+    if (notifying_) return REF_SUCCEED;
+    notifying_ = true;
+    for (ReferenceMaker* maker : GetDependents()) {
+        // Earlier dependents may have dropped this one meanwhile.
+        if (std::find(dependents_.begin(), dependents_.end(), maker) == dependents_.end()) continue;
+        PartID part = partID;
+        const RefResult r = maker->NotifyRefChanged(changeInt, this, part, message, propagate);
+        if (r == REF_STOP) break;
+        if (propagate && r == REF_SUCCEED && message != REFMSG_TARGET_DELETED && maker->IsRefTarget())
+            static_cast<ReferenceTarget*>(maker)->NotifyDependents(changeInt, part, message, propagate);
+    }
+    notifying_ = false;
+    return REF_SUCCEED;
+}
+
+void ReferenceTarget::NotifyTargetDeleted() {
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_TARGET_DELETED);
+    for (ReferenceMaker* maker : GetDependents()) ClearSlotsOf(maker);
+}
+
+void ReferenceTarget::MaybeAutoDelete() {
+    if (dependents_.empty() && IsAutoDeletable()) DeleteThis();
+}

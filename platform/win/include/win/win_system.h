@@ -1,0 +1,35 @@
+// The system's side of the Windows stand-in: what the loader registers and
+// what tests read back. Plug-in code never includes it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/types.h"
+
+namespace WinSystem {
+
+// A module handle for a loaded library, with the string table of its
+// resource script (a missing or unreadable script gives no strings).
+HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScript);
+void UnregisterModule(HINSTANCE module);
+bool ThreadLibraryCallsDisabled(HINSTANCE module);
+
+struct MessageBoxRecord {
+    HWND owner;
+    std::wstring caption;
+    std::wstring text;
+    UINT flags;
+};
+// Every message box shown, in order.
+std::vector<MessageBoxRecord> MessageBoxes();
+void ClearMessageBoxes();
+// The answer of the next message box (otherwise IDOK, or IDYES for a yes/no box).
+void QueueMessageBoxAnswer(int answer);
+
+// The registered window class names of a module, in registration order.
+std::vector<std::wstring> WindowClasses(HINSTANCE module);
+size_t LiveGdiObjects();
+COLORREF BrushColour(HBRUSH brush);
+
+}  // namespace WinSystem

@@ -1,0 +1,66 @@
+#include "win/module.h"
+
+#include <algorithm>
+
+#include "resource_script.h"
+#include "win_state.h"
+
+WinState& Win() {
+    static WinState* state = new WinState;
+    return *state;
+}
+
+ModuleRecord* FindModule(HINSTANCE module) {
+    for (auto& record : Win().modules)
+        if (reinterpret_cast<HINSTANCE>(record.get()) == module) return record.get();
+    return nullptr;
+}
+
+BOOL DisableThreadLibraryCalls(HMODULE module) {
+    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    ModuleRecord* record = FindModule(module);
+    if (!record) return FALSE;
+    record->threadCallsDisabled = true;
+    return TRUE;
+}
+
+int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int maxChars) {
+    if (!buffer || maxChars <= 0) return 0;
+    buffer[0] = L'\0';
+    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    ModuleRecord* record = FindModule(module);
+    if (!record) return 0;
+    auto it = record->strings.find(id);
+    if (it == record->strings.end()) return 0;
+    const size_t n = std::min(it->second.size(), static_cast<size_t>(maxChars - 1));
+    std::copy_n(it->second.data(), n, buffer);
+    buffer[n] = L'\0';
+    return static_cast<int>(n);
+}
+
+namespace WinSystem {
+
+HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScript) {
+    auto record = std::make_unique<ModuleRecord>();
+    record->name = name;
+    ReadStringTables(resourceScript, record->strings);
+    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    Win().modules.push_back(std::move(record));
+    return reinterpret_cast<HINSTANCE>(Win().modules.back().get());
+}
+
+void UnregisterModule(HINSTANCE module) {
+    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    auto& list = Win().modules;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const auto& r) { return reinterpret_cast<HINSTANCE>(r.get()) == module; }),
+               list.end());
+}
+
+bool ThreadLibraryCallsDisabled(HINSTANCE module) {
+    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    ModuleRecord* record = FindModule(module);
+    return record && record->threadCallsDisabled;
+}
+
+}  // namespace WinSystem
