@@ -1,0 +1,147 @@
+#include "Collision.h"
+
+#include <algorithm>
+
+namespace DistributionLibrary {
+
+bool MakePrism(const ModelFootprint& footprint, const Matrix3x4& transform, Prism& prism) {
+    const std::vector<Point3D>& hull = footprint.points;
+    const size_t n = hull.size();
+    prism.planes.clear();
+    prism.corners.clear();
+    if (n == 0) return false;
+    const Point3D w = normalized(transformDirection(transform, footprint.axis));
+    const Point3D lift = footprint.axis * footprint.height;
+    std::vector<Point3D> bottom(n);
+    for (size_t i = 0; i < n; ++i) bottom[i] = transformPoint(transform, hull[i]);
+    prism.planes.reserve(n + 2);
+    for (size_t i = 1; i <= n; ++i)
+        prism.planes.push_back({bottom[i - 1], cross(normalized(bottom[i % n] - bottom[i - 1]), w)});
+    prism.planes.push_back({bottom[0], w * -1.0});
+    prism.planes.push_back({transformPoint(transform, hull[0] + lift), w});
+    prism.corners.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        prism.corners.push_back(bottom[i]);
+        prism.corners.push_back(transformPoint(transform, hull[i] + lift));
+    }
+    prism.centre = translation(transform);
+    return true;
+}
+
+bool PrismSeparationScaledOther(const Prism& owner, const Prism& scaled, double gap, double& ratio) {
+    ratio = 1.0;
+    bool found = false;
+    const Point3D& t = scaled.centre;
+    for (const Prism::Plane& plane : owner.planes) {
+        const Point3D& N = plane.normal;
+        double best = 1e7;
+        bool separates = true;
+        for (const Point3D& c : scaled.corners) {
+            const double U = dot(N, c - t);
+            if (U < 0.0) {
+                const double V = (dot(N, plane.point) - dot(N, t) + gap) / U;
+                if (!(V > 1.0)) {
+                    separates = false;
+                    break;
+                }
+                best = std::min(best, V);
+            } else if (!(dot(N, c - plane.point) > gap)) {
+                separates = false;
+                break;
+            }
+        }
+        if (separates) {
+            found = true;
+            ratio = std::max(ratio, best);
+        }
+    }
+    return found;
+}
+
+bool PrismSeparationScaledOwner(const Prism& owner, const Prism& other, double gap, double& ratio) {
+    ratio = 1.0;
+    bool found = false;
+    const Point3D& t = owner.centre;
+    for (const Prism::Plane& plane : owner.planes) {
+        const Point3D& N = plane.normal;
+        const double p = dot(N, plane.point - t);
+        double best = 1e7;
+        bool separates = true;
+        for (const Point3D& c : other.corners) {
+            if (p > 0.0) {
+                const double V = (dot(N, c) - dot(N, t) - gap) / p;
+                if (!(V > 1.0)) {
+                    separates = false;
+                    break;
+                }
+                best = std::min(best, V);
+            } else if (!(dot(N, c - plane.point) > gap)) {
+                separates = false;
+                break;
+            }
+        }
+        if (separates) {
+            found = true;
+            ratio = std::max(ratio, best);
+        }
+    }
+    return found;
+}
+
+bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint>& footprints,
+                     const ModelFootprint& footprint, const Matrix3x4& M, double sMin, double sMax, double distance,
+                     bool convexHull, double& allowed) {
+    allowed = sMax;
+    const Point3D P = translation(M);
+    CellKey centre;
+    if (!grid.CellOfPoint(P, centre)) return true;
+    const double C = footprint.outerRadius;
+    Prism candidate, neighbour;
+    bool candidateBuilt = false;
+    bool candidateHasPrism = false;
+    bool collision = false;
+    const auto test = [&](const CellRecord& record) {
+        const double d = DistributionLibrary::distance(record.position, P);
+        const double R = record.outerReach;
+        const double B = std::max(record.distance, distance);
+        double cap;
+        if (!(B > (d - R) - C * sMin)) {
+            // A copy without extent is never capped by its neighbours.
+            if (C == 0.0) return false;
+            cap = ((d - R) - B) / C;
+        } else {
+            if (!convexHull) return collision = true;
+            // Copies without a hull can only be told apart by their spheres.
+            if (!candidateBuilt) {
+                candidateHasPrism = MakePrism(footprint, M, candidate);
+                candidateBuilt = true;
+            }
+            if (!candidateHasPrism || !MakePrism(footprints[static_cast<size_t>(record.model)], record.transform,
+                                                 neighbour))
+                return collision = true;
+            double f = -1.0, ratio = 1.0;
+            bool foundByOther = false;
+            if (PrismSeparationScaledOther(neighbour, candidate, B, ratio)) {
+                f = std::max(ratio, -1.0);
+                foundByOther = true;
+            }
+            if (PrismSeparationScaledOwner(candidate, neighbour, B, ratio))
+                cap = std::max(ratio, f) * sMin;
+            else if (foundByOther)
+                cap = f * sMin;
+            else
+                return collision = true;
+        }
+        if (cap < allowed) allowed = cap;
+        return false;
+    };
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz) {
+                grid.VisitCell({centre.x + dx, centre.y + dy, centre.z + dz}, test);
+                if (collision) return true;
+            }
+    return false;
+}
+
+}  // namespace DistributionLibrary

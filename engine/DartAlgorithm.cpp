@@ -1,0 +1,334 @@
+#include "DartAlgorithm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <new>
+
+#include "Placement.h"
+
+namespace DistributionLibrary {
+
+namespace {
+
+bool finite(const Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// trunc(value) as int32, or false when value is NaN or out of range.
+bool TruncToInt32(double value, int32_t& out) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+int32_t TruncClamped(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+bool UsableFootprint(const ModelFootprint& f) {
+    if (!std::isfinite(f.outerRadius) || !std::isfinite(f.innerRadius) || !std::isfinite(f.height) ||
+        !finite(f.axis) || f.outerRadius < 0.0)
+        return false;
+    for (const Point3D& p : f.points)
+        if (!finite(p)) return false;
+    return true;
+}
+
+double single(double value) { return static_cast<double>(static_cast<float>(value)); }
+
+}  // namespace
+
+bool DartAlgorithm::Reset() {
+    obstacles.clear();
+    largestObstacleRadius = 0.0;
+    placed = 0;
+    return true;
+}
+
+bool DartAlgorithm::ClearObstacles() {
+    obstacles.clear();
+    return true;
+}
+
+bool DartAlgorithm::AddObstacles(std::vector<Sample> samples, double radius) {
+    obstacles.insert(obstacles.end(), samples.begin(), samples.end());
+    // A radius that is not finite (a damaged scene) would make every later
+    // group's grid unusable.
+    if (std::isfinite(radius) && radius > largestObstacleRadius) largestObstacleRadius = radius;
+    return true;
+}
+
+bool DartAlgorithm::CheckGroupInputs() {
+    const DistributionParameters& p = parameters;
+    const ModelChoice& choice = p.models;
+    if (mesh == nullptr) return false;
+    const double values[] = {p.minDistance, p.maxDistance, p.minScale, p.maxScale, p.variance[0], p.variance[1],
+                             choice.maxOuterRadius, choice.minInnerRadius};
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    if (p.minDistance < 0.0 || p.minDistance > p.maxDistance || p.minScale < 0.0 || p.minScale > p.maxScale ||
+        p.variance[0] < 0.0 || p.variance[1] < 0.0 || choice.maxOuterRadius < 0.0)
+        return false;
+    if (!finite(p.alignment) || !finite(mesh->boxMin) || !finite(mesh->boxMax)) return false;
+    // Copies without size or spacing would never fill the surface.
+    if (!(p.maxDistance + p.maxScale * choice.maxOuterRadius > 0.0)) return false;
+
+    usableModel.assign(choice.footprints.size(), 0);
+    for (size_t i = 0; i < choice.footprints.size(); ++i) usableModel[i] = UsableFootprint(choice.footprints[i]);
+    bool anyModel = false;
+    for (const SetChoice& set : choice.sets)
+        for (int32_t model : set.models)
+            if (model >= 0 && static_cast<size_t>(model) < usableModel.size() && usableModel[static_cast<size_t>(model)])
+                anyModel = true;
+    return anyModel;
+}
+
+void DartAlgorithm::InsertObstaclesIntoGrid() {
+    const std::vector<ModelFootprint>& footprints = parameters.models.footprints;
+    for (const Sample& obstacle : obstacles) {
+        // Obstacles from a damaged scene may name a model the table lacks.
+        if (obstacle.model < 0 || static_cast<size_t>(obstacle.model) >= footprints.size()) continue;
+        const ModelFootprint& footprint = footprints[static_cast<size_t>(obstacle.model)];
+        CellRecord record;
+        record.placed = false;
+        record.scale = obstacle.scale;
+        record.distance = parameters.minDistance;
+        record.position = translation(obstacle.transform);
+        record.model = obstacle.model;
+        record.transform = obstacle.transform;
+        record.outerReach = footprint.outerRadius * record.scale;
+        record.coverRadius = footprint.innerRadius * record.scale + record.distance;
+        CellKey key;
+        if (globalGrid.CellOfPoint(record.position, key)) globalGrid.Append(key, record);
+    }
+}
+
+bool DartAlgorithm::Prepare() {
+    placed = 0;
+    largestRadius = 0.0;
+    ReleaseGroup();
+    try {
+        groupReady = CheckGroupInputs() && PrepareGroup();
+    } catch (const std::bad_alloc&) {
+        groupReady = false;
+    }
+    if (!groupReady) ReleaseGroup();
+    if (progress != nullptr) progress->Start(ExpectedCount());
+    return true;
+}
+
+int32_t DartAlgorithm::ExpectedCount() const {
+    const DistributionParameters& p = parameters;
+    if (!groupReady) return std::min(0, p.limit);
+    const ModelChoice& choice = p.models;
+    const double r = single((p.minScale + p.maxScale) * 0.5 * 0.5 * (choice.minInnerRadius + choice.maxOuterRadius) +
+                            (p.minDistance + p.maxDistance) * 0.5 * 0.5);
+    const double a = single(r * 3.1415926535 * r);
+    int32_t expected;
+    // Without a disc area the count has no bound but the limit.
+    if (!TruncToInt32(totalKeptWeight / a * 0.75, expected)) expected = p.limit;
+    return std::min(expected, p.limit);
+}
+
+bool DartAlgorithm::PrepareGroup() {
+    const DistributionParameters& p = parameters;
+    const ModelChoice& choice = p.models;
+    const double groupReach = p.maxScale * choice.maxOuterRadius;
+    if (groupReach > largestObstacleRadius) largestObstacleRadius = groupReach;
+
+    globalGenerator.seed(static_cast<uint32_t>(p.seed));
+
+    for (size_t j = 0; j < mesh->triangles.size(); ++j) {
+        const Triangle& triangle = mesh->triangles[j];
+        // Triangles from a damaged scene may name vertices the mesh lacks.
+        if (!triangle.enabled || !mesh->hasValidCorners(triangle)) continue;
+        TriangleNode node;
+        node.p0 = mesh->vertices[static_cast<size_t>(triangle.vertex[0])].position();
+        node.p1 = mesh->vertices[static_cast<size_t>(triangle.vertex[1])].position();
+        node.p2 = mesh->vertices[static_cast<size_t>(triangle.vertex[2])].position();
+        node.root = static_cast<int32_t>(j);
+        double g = 1.0;
+        if (p.mask != nullptr) {
+            const int32_t root = node.root;
+            const float sum = p.mask->ValueAt(root, 0.0f, 0.0f) + p.mask->ValueAt(root, 1.0f, 0.0f) +
+                              p.mask->ValueAt(root, 0.0f, 1.0f);
+            g = static_cast<double>(sum / 3.0f);
+        }
+        node.weight = triangle.area * g;
+        nodes.Add(node);
+    }
+
+    const double c = largestObstacleRadius + p.maxDistance + groupReach;
+    // A cell size that is not positive and finite would split forever.
+    if (!(c > 0.0) || !std::isfinite(c)) return false;
+    const Point3D extent = mesh->extent();
+    const double padded[3] = {std::fabs(extent.x + 0.01), std::fabs(extent.y + 0.01), std::fabs(extent.z + 0.01)};
+    int32_t counts[3];
+    for (int axis = 0; axis < 3; ++axis)
+        if (!TruncToInt32(std::ceil(padded[axis] / c), counts[axis])) return false;
+    globalGrid.Reset(mesh->boxMin, c, counts[0], counts[1], counts[2]);
+
+    InsertObstaclesIntoGrid();
+
+    const double E = std::max({extent.x, extent.y, extent.z});
+    int32_t u, A;
+    if (!TruncToInt32(std::ceil(E / c * 0.25), u) || !TruncToInt32(std::ceil(u * 0.1), A)) return false;
+    const double threshold = std::max(A - 1, 1) * c;
+
+    totalKeptWeight = PresplitTriangles(threshold, globalGrid, p.mask, nodes, remainderList);
+
+    // Without parallel areas every kept node goes to the remainder pass. The
+    // nodes are handed over as they are: nothing in a pass changes a node it
+    // was given, so a copy would only cost memory.
+    DartArea& area = remainderArea;
+    area.uniform = boost::random::uniform_real_distribution<double>(0.0, 1.0);
+    area.leftNormal = boost::random::normal_distribution<double>(0.0, p.variance[0]);
+    area.rightNormal = boost::random::normal_distribution<double>(0.0, p.variance[1]);
+    area.generator.seed(static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
+    area.ClearNodes();
+    BuildWeightLevels(remainderList, area);
+    area.limit = totalKeptWeight > 0.0 ? TruncClamped(area.totalWeight / totalKeptWeight * 1.1 * p.limit) : 0;
+    area.count = 0;
+    return true;
+}
+
+bool DartAlgorithm::ThrowDart(DartArea& area) {
+    const DistributionParameters& p = parameters;
+    if (area.count >= area.limit) return false;
+    {
+        std::shared_lock<std::shared_mutex> lock(placementLock);
+        if (placed >= p.limit) return false;
+    }
+    Sample sample;
+    NodePick pick;
+    if (!PickTriangle(area, pick)) return false;
+    const TriangleNode& node = *pick.node;
+
+    double u, v;
+    do {
+        u = area.U();
+        v = area.U();
+    } while (u + v > 1);
+    const Point3D P = node.p0 + (node.p1 - node.p0) * u + (node.p2 - node.p0) * v;
+
+    double sMin = p.minScale, sMax = p.maxScale;
+    const double g = area.U();
+    double dist = (1 - g) * p.minDistance + g * p.maxDistance;
+    double m = 1.0;
+    if (p.mask != nullptr || p.scaleTexture != nullptr || p.distanceTexture != nullptr) {
+        double ru = u, rv = v;
+        ToRootCoordinates(node, ru, rv);
+        const float fu = static_cast<float>(ru), fv = static_cast<float>(rv);
+        if (p.mask != nullptr) m = p.mask->ValueAt(node.root, fu, fv);
+        if (p.scaleTexture != nullptr) {
+            const double s = p.scaleTexture->ValueAt(node.root, fu, fv);
+            sMin = sMax = (1 - s) * p.minScale + s * p.maxScale;
+        }
+        if (p.distanceTexture != nullptr) {
+            const double q = p.distanceTexture->ValueAt(node.root, fu, fv);
+            dist = (1 - q) * p.minDistance + q * p.maxDistance;
+        }
+    }
+
+    // A texture value that is not finite gives no usable copy here.
+    const bool usable = std::isfinite(sMin) && std::isfinite(dist);
+    if (!usable || !TryPlaceModel(p, usableModel, area, node, P, sMin, sMax, dist, sample)) {
+        RefineTriangle(area, pick, p.mask, p.minDistance);
+        return false;
+    }
+    const double o = area.U();
+    const bool accepted = m > o;
+
+    const ModelFootprint& footprint = p.models.footprints[static_cast<size_t>(sample.model)];
+    {
+        std::unique_lock<std::shared_mutex> lock(placementLock);
+        if (placed >= p.limit) return false;
+        if (accepted) {
+            sample.triangle = node.root;
+            area.results.push_back(sample);
+            ++placed;
+            ++area.count;
+            const double radius = sample.scale * footprint.outerRadius;
+            if (radius > largestRadius) largestRadius = radius;
+            if (progress != nullptr && placed % 10 == 0) progress->Report(placed);
+        }
+        // A dart the mask refused still keeps its space free.
+        CellKey key;
+        if (area.grid.CellOfPoint(P, key)) {
+            CellRecord record;
+            record.placed = true;
+            record.scale = sample.scale;
+            record.distance = sample.distance;
+            record.position = P;
+            record.model = sample.model;
+            record.transform = sample.transform;
+            record.outerReach = footprint.outerRadius * sample.scale;
+            record.coverRadius = footprint.innerRadius * sample.scale + sample.distance;
+            area.grid.Append(key, record);
+        }
+    }
+
+    const double R = sample.scale * footprint.innerRadius + sample.distance;
+    if (distance(node.p0, P) > R || distance(node.p1, P) > R || distance(node.p2, P) > R)
+        RefineTriangle(area, pick, p.mask, p.minDistance);
+    else
+        LeaveLevel(area, pick);
+    return true;
+}
+
+void DartAlgorithm::ThrowDarts(DartArea& area) {
+    if (IsCancelled()) return;
+    int32_t failures = 0;
+    while (failures < parameters.tryLimit) {
+        const bool ok = ThrowDart(area);
+        const bool cancelled = IsCancelled();
+        failures = ok ? 0 : failures + 1;
+        if (cancelled) break;
+    }
+}
+
+bool DartAlgorithm::Compute() {
+    // With multithread set the same darts are thrown here, on the calling
+    // thread, until parallel areas exist.
+    if (groupReady) {
+        DartArea& area = remainderArea;
+        try {
+            area.results.clear();
+            area.grid.ShareBase(&globalGrid);
+            ThrowDarts(area);
+        } catch (const std::bad_alloc&) {
+            // Out of memory ends the pass; what was placed stays.
+        }
+        try {
+            results.insert(results.end(), area.results.begin(), area.results.end());
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    ClearCancel();
+    return true;
+}
+
+bool DartAlgorithm::Commit() {
+    try {
+        obstacles.insert(obstacles.end(), results.begin(), results.end());
+    } catch (const std::bad_alloc&) {
+    }
+    results.clear();
+    ReleaseGroup();
+    if (progress != nullptr) progress->Finish(placed);
+    return true;
+}
+
+void DartAlgorithm::ReleaseGroup() {
+    nodes.Clear();
+    remainderList.clear();
+    remainderList.shrink_to_fit();
+    remainderArea.ClearNodes();
+    totalKeptWeight = 0.0;
+    groupReady = false;
+}
+
+}  // namespace DistributionLibrary

@@ -1,0 +1,74 @@
+// Places one group's samples by weighted dart throwing on the target mesh:
+// darts land on triangle nodes chosen in proportion to their weight, nodes a
+// dart cannot use are refined, nodes under a copy's clear disc retire, and a
+// pass ends after tryLimit consecutive failed darts or on cancel.
+#pragma once
+
+#include <shared_mutex>
+#include <vector>
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/uniform_real_distribution.hpp>
+
+#include "DartArea.h"
+#include "IAlgorithm.h"
+#include "NeighbourGrid.h"
+#include "TriangleLevels.h"
+#include "TriangleNode.h"
+
+namespace DistributionLibrary {
+
+class DartAlgorithm : public IAlgorithm {
+public:
+    DartAlgorithm() = default;
+    ~DartAlgorithm() override = default;
+
+    bool Reset() override;
+    bool Prepare() override;
+    bool Compute() override;
+    bool Commit() override;
+    bool ClearObstacles() override;
+    bool AddObstacles(std::vector<Sample> samples, double radius) override;
+
+private:
+    // The group set-up; false when the group cannot be placed. Throws
+    // std::bad_alloc when memory runs out.
+    bool PrepareGroup();
+    // The count reported to Start: the kept weight over a copy's disc area,
+    // capped by the limit.
+    int32_t ExpectedCount() const;
+    // Whether the parameters, model table and mesh allow a group to be placed
+    // at all; also marks which models may be placed.
+    bool CheckGroupInputs();
+    void InsertObstaclesIntoGrid();
+    // One dart in area: true when it was used (accepted or refused by the
+    // mask), false when it failed.
+    bool ThrowDart(DartArea& area);
+    // Throws darts in area until tryLimit consecutive failures or a cancel.
+    void ThrowDarts(DartArea& area);
+    void ReleaseGroup();
+
+    // The nodes of the remainder pass (the only pass when single-threaded).
+    std::vector<TriangleNode*> remainderList;
+    DartArea remainderArea;
+    // Obstacles of the group.
+    NeighbourGrid globalGrid;
+    boost::random::mt19937 globalGenerator;
+    boost::random::uniform_real_distribution<double> globalUniform{0.0, 1.0};
+    double largestObstacleRadius = 0.0;
+    int32_t placed = 0;
+    // Guards placed, the largest radius, result pushes, grid inserts and
+    // progress reports.
+    std::shared_mutex placementLock;
+    // Every root node and every node made by the pre-split.
+    NodeArena nodes;
+    // Total weight of the nodes the pre-split kept.
+    double totalKeptWeight = 0.0;
+    // Per model of the table: whether it may be placed by this group.
+    std::vector<char> usableModel;
+    // False when the group was refused or its set-up ran out of memory: such
+    // a group places nothing.
+    bool groupReady = false;
+};
+
+}  // namespace DistributionLibrary

@@ -1,0 +1,60 @@
+// The state of one dart-throwing pass over a set of triangle nodes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/normal_distribution.hpp>
+#include <boost/random/uniform_real_distribution.hpp>
+
+#include "NeighbourGrid.h"
+#include "Sample.h"
+#include "TriangleNode.h"
+#include "WeightLevel.h"
+
+namespace DistributionLibrary {
+
+struct DartArea {
+    // Choosable nodes by weight class; level d holds weights in
+    // (W / 2^(d+1), W / 2^d].
+    std::vector<WeightLevel> levels;
+    double totalWeight = 0.0;
+    // Nodes this area made; the nodes it was given belong to the run.
+    NodeArena ownedNodes;
+    std::vector<Sample> results;
+    NeighbourGrid grid;
+    int32_t limit = 0;
+    int32_t count = 0;
+    boost::random::mt19937 generator;
+    boost::random::uniform_real_distribution<double> uniform{0.0, 1.0};
+    boost::random::normal_distribution<double> leftNormal{0.0, 1.0};
+    boost::random::normal_distribution<double> rightNormal{0.0, 1.0};
+    // One bit per level that holds nodes, so that a choice walks only those.
+    std::vector<uint64_t> occupiedLevels;
+
+    // One draw of the area's uniform distribution on [0, 1).
+    double U() { return uniform(generator); }
+    void MarkLevel(size_t level, bool occupied);
+    // Levels that hold nodes, in order, until visit returns true; returns
+    // the level visit stopped at, or -1.
+    template <typename Visit>
+    long VisitOccupiedLevels(Visit&& visit) const;
+    // Drops levels, nodes and results (the grid and generator stay).
+    void ClearNodes();
+};
+
+template <typename Visit>
+long DartArea::VisitOccupiedLevels(Visit&& visit) const {
+    for (size_t word = 0; word < occupiedLevels.size(); ++word) {
+        uint64_t bits = occupiedLevels[word];
+        while (bits != 0) {
+            const size_t level = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            if (visit(level)) return static_cast<long>(level);
+            bits &= bits - 1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace DistributionLibrary

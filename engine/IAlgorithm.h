@@ -1,0 +1,58 @@
+// The engine's surface: the scatter object fills the parameters for each
+// group and drives Reset, AddObstacles, then Prepare, Compute and Commit.
+#pragma once
+
+#include <shared_mutex>
+#include <vector>
+
+#include "DistributionParameters.h"
+#include "IReportProgress.h"
+#include "Mesh.h"
+#include "Sample.h"
+
+namespace DistributionLibrary {
+
+class IAlgorithm {
+public:
+    IAlgorithm() = default;
+    IAlgorithm(const IAlgorithm&) = delete;
+    IAlgorithm& operator=(const IAlgorithm&) = delete;
+    virtual ~IAlgorithm() = default;
+
+    // Starts a run: empties the obstacles and clears the run's counters.
+    virtual bool Reset() = 0;
+    // Sets up one group from the parameters, the mesh and the obstacles.
+    virtual bool Prepare() = 0;
+    // Places the group's samples into the results; clears the cancel flag.
+    virtual bool Compute() = 0;
+    // Turns the results into obstacles and frees the group's working state.
+    virtual bool Commit() = 0;
+    virtual bool ClearObstacles() = 0;
+    // radius: the largest scale times outer radius among the samples.
+    virtual bool AddObstacles(std::vector<Sample> samples, double radius) = 0;
+
+    // May be called from another thread while a run goes on.
+    void SetCancel();
+    void ClearCancel();
+    const std::vector<Sample>& GetResults() const { return results; }
+    double GetLargestRadius() const { return largestRadius; }
+    void SetMesh(const Mesh* target) { mesh = target; }
+    void SetProgress(IReportProgress* sink) { progress = sink; }
+
+    DistributionParameters parameters;
+
+protected:
+    bool IsCancelled() const;
+
+    std::vector<Sample> obstacles;
+    std::vector<Sample> results;
+    double largestRadius = 0.0;
+    const Mesh* mesh = nullptr;
+    IReportProgress* progress = nullptr;
+
+private:
+    bool cancel = false;
+    mutable std::shared_mutex cancelLock;
+};
+
+}  // namespace DistributionLibrary

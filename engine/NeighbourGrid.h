@@ -1,0 +1,121 @@
+// Uniform 3D grid of placed darts and obstacles, for neighbour and coverage
+// queries. Cells are found in O(1): through a flat index when the grid is
+// small enough, else through a hash of the key.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "Matrix3x4.h"
+#include "Point3D.h"
+
+namespace DistributionLibrary {
+
+struct CellKey {
+    int32_t x = 0, y = 0, z = 0;
+
+    bool operator<(const CellKey& b) const {
+        if (x != b.x) return x < b.x;
+        if (y != b.y) return y < b.y;
+        return z < b.z;
+    }
+    bool operator==(const CellKey& b) const { return x == b.x && y == b.y && z == b.z; }
+};
+
+struct CellRecord {
+    // True for a dart of the current group, false for an obstacle.
+    bool placed = false;
+    double scale = 0.0;
+    // The dart's drawn spacing, or the group's minDistance for an obstacle.
+    double distance = 0.0;
+    Point3D position;
+    int32_t model = 0;
+    Matrix3x4 transform;
+    // Derived when the record is made, so that queries need not look up the
+    // footprint: outer radius times scale, and inner radius times scale plus
+    // distance (the radius of the disc the copy keeps clear).
+    double outerReach = 0.0;
+    double coverRadius = 0.0;
+};
+
+class NeighbourGrid {
+public:
+    // Empties the grid (its own records and any base) and gives it its shape.
+    void Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny, int32_t nz);
+    // Drops the grid's own records and makes base's records come first in
+    // every cell, as if base had been copied into this grid. base must keep
+    // its shape and outlive the use.
+    void ShareBase(const NeighbourGrid* base);
+    void Append(const CellKey& key, const CellRecord& record);
+
+    // The cell of a point, or false when the point lies outside the grid (or
+    // is not finite).
+    bool CellOfPoint(const Point3D& point, CellKey& key) const;
+    // A corner's cell indices as the coverage search takes them: never fails;
+    // indices that cannot be taken stay 0, and an index may lie outside.
+    void LooseCellOfPoint(const Point3D& point, int64_t index[3]) const;
+
+    // Visits the records of a cell (the base's first), in insertion order,
+    // until visit returns true; returns whether it did.
+    template <typename Visit>
+    bool VisitCell(const CellKey& key, Visit&& visit) const;
+
+    // The largest cover radius of any record reachable through this grid, or
+    // a negative value when there is none.
+    double LargestCoverRadius() const;
+    // Keys of the cells that hold own records, in key order, and the own
+    // records of one cell (null when it has none); for merging area grids.
+    std::vector<CellKey> OwnKeys() const;
+    const std::vector<CellRecord>* OwnCell(const CellKey& key) const;
+    size_t OwnRecordCount() const { return ownRecords; }
+
+    double cellSize() const { return size; }
+    int32_t count(int axis) const { return counts[axis]; }
+    const Point3D& origin() const { return gridOrigin; }
+
+private:
+    bool inside(const CellKey& key) const {
+        return key.x >= 0 && key.y >= 0 && key.z >= 0 && key.x < counts[0] && key.y < counts[1] &&
+               key.z < counts[2];
+    }
+    uint64_t linear(const CellKey& key) const {
+        return (static_cast<uint64_t>(key.x) * static_cast<uint64_t>(counts[1]) + static_cast<uint64_t>(key.y)) *
+                   static_cast<uint64_t>(counts[2]) +
+               static_cast<uint64_t>(key.z);
+    }
+
+    struct KeyHash {
+        size_t operator()(uint64_t k) const { return std::hash<uint64_t>()(k * 0x9E3779B97F4A7C15ull); }
+    };
+
+    Point3D gridOrigin;
+    double size = 0.0;
+    int32_t counts[3] = {0, 0, 0};
+    bool flat = true;
+    // Cell position -> index into cells (-1 for none), flat or hashed.
+    std::vector<int32_t> flatIndex;
+    std::unordered_map<uint64_t, int32_t, KeyHash> hashIndex;
+    std::vector<std::vector<CellRecord>> cells;
+    std::vector<CellKey> cellKeys;
+    size_t ownRecords = 0;
+    double largestCover = -1.0;
+    const NeighbourGrid* base = nullptr;
+};
+
+template <typename Visit>
+bool NeighbourGrid::VisitCell(const CellKey& key, Visit&& visit) const {
+    if (!inside(key)) return false;
+    if (base != nullptr) {
+        if (const std::vector<CellRecord>* records = base->OwnCell(key))
+            for (const CellRecord& r : *records)
+                if (visit(r)) return true;
+    }
+    if (const std::vector<CellRecord>* records = OwnCell(key))
+        for (const CellRecord& r : *records)
+            if (visit(r)) return true;
+    return false;
+}
+
+}  // namespace DistributionLibrary

@@ -1,0 +1,202 @@
+#include "TriangleLevels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DistributionLibrary {
+
+namespace {
+
+// The level of a weight that is `ratio` times the upper bound of level 0, or
+// -1 when the ratio cannot be classed. Weights above level 0 go to level 0,
+// whose choice then always accepts them.
+long LevelOfRatio(double ratio) {
+    if (!(ratio > 0.0) || !std::isfinite(ratio)) return -1;
+    const double d = -std::trunc(std::log2(ratio));
+    return d > 0.0 ? static_cast<long>(d) : 0;
+}
+
+void joinLevel(DartArea& area, size_t d, TriangleNode* node) {
+    WeightLevel& level = area.levels[d];
+    if (level.nodes.empty()) area.MarkLevel(d, true);
+    level.nodes.PushBack(node);
+}
+
+double longestExtent(const TriangleNode& n) {
+    double longest = 0.0;
+    const double a[3][3] = {{n.p0.x, n.p1.x, n.p2.x}, {n.p0.y, n.p1.y, n.p2.y}, {n.p0.z, n.p1.z, n.p2.z}};
+    for (const auto& axis : a) {
+        const double extent = std::max({axis[0], axis[1], axis[2]}) - std::min({axis[0], axis[1], axis[2]});
+        longest = std::max(longest, extent);
+    }
+    return longest;
+}
+
+// A record covers a node only if all corners lie within its cover radius, so
+// no two corners can be farther apart than twice the largest radius (with a
+// margin far above rounding error).
+bool tooLargeToCover(const TriangleNode& n, double largestCover) {
+    const double magnitude = std::max({std::fabs(n.p0.x), std::fabs(n.p0.y), std::fabs(n.p0.z),
+                                       std::fabs(n.p1.x), std::fabs(n.p1.y), std::fabs(n.p1.z),
+                                       std::fabs(n.p2.x), std::fabs(n.p2.y), std::fabs(n.p2.z)});
+    const double reach = 2.0 * largestCover + 1e-9 * (2.0 * largestCover + magnitude);
+    return distance(n.p0, n.p1) > reach || distance(n.p1, n.p2) > reach || distance(n.p2, n.p0) > reach;
+}
+
+}  // namespace
+
+void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) {
+    area.levels.clear();
+    area.occupiedLevels.clear();
+    double largest = 0.0;
+    for (const TriangleNode* n : nodes)
+        if (std::isfinite(n->weight) && n->weight > largest) largest = n->weight;
+    for (TriangleNode* n : nodes) {
+        if (!(n->weight > 0.0) || !std::isfinite(n->weight)) continue;
+        const long d = LevelOfRatio(n->weight / largest);
+        if (d < 0) continue;
+        if (static_cast<size_t>(d) >= area.levels.size()) area.levels.resize(static_cast<size_t>(d) + 1);
+        joinLevel(area, static_cast<size_t>(d), n);
+        area.levels[static_cast<size_t>(d)].sum += n->weight;
+    }
+    area.totalWeight = 0.0;
+    for (size_t d = 0; d < area.levels.size(); ++d) {
+        WeightLevel& level = area.levels[d];
+        level.lowerBound = largest / std::pow(2.0, static_cast<double>(d + 1));
+        level.upperBound = largest / std::pow(2.0, static_cast<double>(d));
+        area.totalWeight += level.sum;
+    }
+}
+
+bool PickTriangle(DartArea& area, NodePick& pick) {
+    if (area.levels.empty() || !(area.totalWeight >= 1e-5)) return false;
+    const double r = area.U() * area.totalWeight;
+    // Empty levels add exactly 0 to the running sum, so skipping them chooses
+    // the same level; when the sum never exceeds r, the last level that holds
+    // nodes is taken.
+    double running = 0.0;
+    long last = -1;
+    long chosen = area.VisitOccupiedLevels([&](size_t d) {
+        last = static_cast<long>(d);
+        running += area.levels[d].sum;
+        return running > r;
+    });
+    if (chosen < 0) chosen = last;
+    if (chosen < 0) return false;
+    WeightLevel& level = area.levels[static_cast<size_t>(chosen)];
+    const double count = static_cast<double>(level.nodes.size());
+    size_t slot;
+    for (;;) {
+        const double e = area.U();
+        const size_t k = static_cast<size_t>(count * e);
+        slot = level.nodes.SlotOfRank(k);
+        const double x = area.U();
+        if (x <= level.nodes.At(slot)->weight / level.upperBound) break;
+    }
+    pick.node = level.nodes.At(slot);
+    pick.level = static_cast<size_t>(chosen);
+    pick.slot = slot;
+    return true;
+}
+
+void LeaveLevel(DartArea& area, const NodePick& pick) {
+    WeightLevel& level = area.levels[pick.level];
+    const double weight = pick.node->weight;
+    level.nodes.Erase(pick.slot);
+    level.sum -= weight;
+    if (level.nodes.empty()) {
+        level.sum = 0.0;
+        area.MarkLevel(pick.level, false);
+    }
+    area.totalWeight -= weight;
+}
+
+void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, double minDistance) {
+    LeaveLevel(area, pick);
+    TriangleNode children[4];
+    SplitTriangle(*pick.node, children);
+    const double smallest = minDistance * 1e-4 * minDistance * 3.1415;
+    for (int k = 0; k < 4; ++k) {
+        TriangleNode& child = children[k];
+        if (IsTriangleCovered(area.grid, child)) continue;
+        if (mask != nullptr) {
+            const float mean = ChildMaskMean(*pick.node, k, *mask);
+            if (mean <= 0.0f) continue;
+            child.weight *= mean;
+        }
+        if (!(child.weight > smallest) || !std::isfinite(child.weight)) continue;
+        const long d = LevelOfRatio(child.weight / area.levels[0].upperBound);
+        if (d < 0) continue;
+        TriangleNode* stored = area.ownedNodes.Add(child);
+        while (area.levels.size() <= static_cast<size_t>(d)) {
+            WeightLevel next;
+            next.upperBound = area.levels.back().lowerBound;
+            next.lowerBound = next.upperBound / 2;
+            area.levels.push_back(std::move(next));
+        }
+        joinLevel(area, static_cast<size_t>(d), stored);
+        area.levels[static_cast<size_t>(d)].sum += stored->weight;
+        area.totalWeight += stored->weight;
+    }
+}
+
+bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
+    const double largestCover = grid.LargestCoverRadius();
+    if (largestCover < 0.0 || tooLargeToCover(node, largestCover)) return false;
+    int64_t lo[3], hi[3], c[3];
+    grid.LooseCellOfPoint(node.p0, c);
+    for (int a = 0; a < 3; ++a) lo[a] = hi[a] = c[a];
+    for (const Point3D* p : {&node.p1, &node.p2}) {
+        grid.LooseCellOfPoint(*p, c);
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    // Only cells inside the grid can hold records.
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::max<int64_t>(lo[a] - 1, 0);
+        hi[a] = std::min<int64_t>(hi[a] + 1, grid.count(a) - 1);
+    }
+    const auto covers = [&](const CellRecord& r) {
+        return distance(node.p0, r.position) <= r.coverRadius && distance(node.p1, r.position) <= r.coverRadius &&
+               distance(node.p2, r.position) <= r.coverRadius;
+    };
+    for (int64_t x = lo[0]; x <= hi[0]; ++x)
+        for (int64_t y = lo[1]; y <= hi[1]; ++y)
+            for (int64_t z = lo[2]; z <= hi[2]; ++z) {
+                const CellKey key{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
+                if (grid.VisitCell(key, covers)) return true;
+            }
+    return false;
+}
+
+double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSource* mask, NodeArena& nodes,
+                         std::vector<TriangleNode*>& kept) {
+    double total = 0.0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        TriangleNode& node = nodes[i];
+        // A node with a corner at infinity or NaN would split forever.
+        if (!HasFiniteCorners(node)) continue;
+        if (IsTriangleCovered(grid, node)) continue;
+        if (threshold > longestExtent(node)) {
+            // A weight that is not finite could never be chosen and would
+            // spoil the total.
+            if (!std::isfinite(node.weight)) continue;
+            kept.push_back(&node);
+            total += node.weight;
+            continue;
+        }
+        TriangleNode children[4];
+        SplitTriangle(node, children);
+        for (int k = 0; k < 4; ++k) {
+            if (mask != nullptr)
+                children[k].weight =
+                    static_cast<double>(static_cast<float>(children[k].weight) * ChildMaskMean(node, k, *mask));
+            nodes.Add(children[k]);
+        }
+    }
+    return total;
+}
+
+}  // namespace DistributionLibrary

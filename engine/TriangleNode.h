@@ -1,0 +1,56 @@
+// Triangle nodes: mesh triangles and the parts they are split into, with the
+// mapping of a point in a part back to its mesh triangle.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ITextureSource.h"
+#include "Point3D.h"
+
+namespace DistributionLibrary {
+
+struct TriangleNode {
+    Point3D p0, p1, p2;
+    // Area, times the mask mean when a mask is set.
+    double weight = 0.0;
+    // The mesh triangle the node lies in.
+    int32_t root = -1;
+    // The node it was split from; null for a mesh triangle.
+    const TriangleNode* parent = nullptr;
+    // -1 for a root; 0, 1, 2 for the corner children; 3 for the middle one.
+    int32_t child = -1;
+};
+
+// The four children of a node by its edge midpoints, in child order, each
+// weighted by its own area.
+void SplitTriangle(const TriangleNode& node, TriangleNode children[4]);
+
+// Turns node coordinates (u, v) into coordinates in the node's mesh triangle.
+void ToRootCoordinates(const TriangleNode& node, double& u, double& v);
+
+// The mask mean over the corners of child `child` of node, in single
+// precision, sampled at root coordinates.
+float ChildMaskMean(const TriangleNode& node, int child, ITextureSource& mask);
+
+// Whether all three corners are finite.
+bool HasFiniteCorners(const TriangleNode& node);
+
+// Stores nodes one by one at stable addresses and frees them together.
+class NodeArena {
+public:
+    TriangleNode* Add(const TriangleNode& node);
+    size_t size() const { return count; }
+    TriangleNode& operator[](size_t i) { return chunks[i >> kChunkBits][i & (kChunkSize - 1)]; }
+    void Clear();
+
+private:
+    static constexpr size_t kChunkBits = 12;
+    static constexpr size_t kChunkSize = size_t(1) << kChunkBits;
+    std::vector<std::unique_ptr<TriangleNode[]>> chunks;
+    size_t count = 0;
+};
+
+}  // namespace DistributionLibrary

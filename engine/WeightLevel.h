@@ -1,0 +1,44 @@
+// A power-of-two weight class of choosable nodes. Its nodes keep their order
+// under removal, and both finding the k-th node and removing one cost
+// O(log n), through a Fenwick tree over the slots that are still occupied.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "TriangleNode.h"
+
+namespace DistributionLibrary {
+
+class LevelNodes {
+public:
+    size_t size() const { return alive; }
+    bool empty() const { return alive == 0; }
+    void Reserve(size_t n) { slots.reserve(n); }
+    // Appends a node after all others and returns its slot.
+    size_t PushBack(TriangleNode* node);
+    // The slot of the k-th node in order (k < size()).
+    size_t SlotOfRank(size_t k) const;
+    TriangleNode* At(size_t slot) const { return slots[slot]; }
+    void Erase(size_t slot);
+    void Clear();
+
+private:
+    void Grow();
+
+    // Removed nodes leave a null slot behind.
+    std::vector<TriangleNode*> slots;
+    // 1-based Fenwick tree over the occupied slots, sized to a power of two.
+    std::vector<int32_t> tree;
+    size_t alive = 0;
+};
+
+struct WeightLevel {
+    double lowerBound = 0.0;
+    double upperBound = 0.0;
+    double sum = 0.0;
+    LevelNodes nodes;
+};
+
+}  // namespace DistributionLibrary
