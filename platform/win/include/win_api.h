@@ -6,3 +6,6 @@
 #include "win/window_class.h"
 #include "win/message_box.h"
 #include "win/gdi.h"
+#include "win/registry.h"
+#include "win/findfile.h"
+#include "win/path.h"
