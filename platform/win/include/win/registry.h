@@ -5,7 +5,7 @@
 
 #include "win/types.h"
 
-using HKEY = struct HKEY__*;
+COBBLANE_DECLARE_HANDLE(HKEY);
 using REGSAM = DWORD;
 using LSTATUS = LONG;
 
