@@ -17,9 +17,9 @@ namespace {
 constexpr DWORD kInstallDirBufferSize = 2048;
 
 constexpr ConfigText kIconTexts[kGroupIconCount] = {
-    ConfigText::AddGroup,     ConfigText::CopyGroup,      ConfigText::MoveGroupUp,
-    ConfigText::MoveGroupDown, ConfigText::DeleteGroup,   ConfigText::GroupVisible,
-    ConfigText::GroupInvisible, ConfigText::GroupFrozen,  ConfigText::GroupNonFrozen,
+    ConfigText::AddGroup,       ConfigText::CopyGroup,   ConfigText::MoveGroupUp,
+    ConfigText::MoveGroupDown,  ConfigText::DeleteGroup, ConfigText::GroupVisible,
+    ConfigText::GroupInvisible, ConfigText::GroupFrozen, ConfigText::GroupNonFrozen,
 };
 
 bool IsPluginElement(const tinyxml2::XMLNode* node) {
@@ -32,8 +32,8 @@ bool IsPluginElement(const tinyxml2::XMLNode* node) {
 bool ReadInstallDir(std::wstring& out) {
     out.clear();
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstallDirKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
-        ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstallDirKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY,
+                      &key) != ERROR_SUCCESS) {
         return false;
     }
     BYTE buffer[kInstallDirBufferSize];
@@ -55,7 +55,8 @@ bool ReadInstallDir(std::wstring& out) {
 }
 
 bool ReadGroupIcons(PluginConfig& config, const tinyxml2::XMLElement& icons) {
-    for (const tinyxml2::XMLElement* child = icons.FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* child = icons.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
         const std::wstring name = ElementName(*child);
         for (int i = 0; i < kGroupIconCount; ++i) {
             if (EqualsNoCase(name, Text(kIconTexts[i]))) {
@@ -86,7 +87,8 @@ bool LoadConfiguration(PluginConfig& config) {
     // Each reader sees what the elements before it produced, so the order of
     // the elements matters (presets take the defaults and library of their
     // moment).
-    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
         const std::wstring name = ElementName(*child);
         const std::wstring path = config.installDir + ElementText(*child);
         if (EqualsNoCase(name, Text(ConfigText::Icons))) {

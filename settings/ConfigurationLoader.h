@@ -2,9 +2,9 @@
 // config.xml and the files and folders it names.
 #pragma once
 
-#include <string>
-
 #include <tinyxml2.h>
+
+#include <string>
 
 #include "PluginConfig.h"
 

@@ -1,9 +1,9 @@
 #include "DefaultsFile.h"
 
+#include <tinyxml2.h>
+
 #include <cmath>
 #include <limits>
-
-#include <tinyxml2.h>
 
 #include "FileAccess.h"
 #include "NumberText.h"
@@ -24,13 +24,15 @@ bool FitsFloat(double value) { return std::fabs(value) <= std::numeric_limits<fl
 // A scale must stay above 0.
 void ReadScale(const tinyxml2::XMLElement& element, double& field) {
     double value = 0;
-    if (ScanText(TextOf(element), "%lf", {&value}) == 1 && value > 0 && FitsFloat(value)) field = value;
+    if (ScanText(TextOf(element), "%lf", {&value}) == 1 && value > 0 && FitsFloat(value))
+        field = value;
 }
 
 // A distance must not be negative.
 void ReadDistance(const tinyxml2::XMLElement& element, double& field) {
     double value = 0;
-    if (ScanText(TextOf(element), "%lf", {&value}) == 1 && value >= 0 && FitsFloat(value)) field = value;
+    if (ScanText(TextOf(element), "%lf", {&value}) == 1 && value >= 0 && FitsFloat(value))
+        field = value;
 }
 
 void ReadInt(const tinyxml2::XMLElement& element, int32_t& field) {
@@ -76,7 +78,8 @@ bool ReadDefaultsFile(PluginConfig& config, const std::wstring& path) {
     }
 
     GroupDefaults& defaults = config.groupDefaults;
-    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
         const std::wstring name = ElementName(*child);
         if (EqualsNoCase(name, Text(ConfigText::MinScale))) {
             ReadScale(*child, defaults.minScale);

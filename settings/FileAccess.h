@@ -2,10 +2,10 @@
 // Windows-form paths, and reading texts out of XML elements.
 #pragma once
 
+#include <tinyxml2.h>
+
 #include <cstdio>
 #include <string>
-
-#include <tinyxml2.h>
 
 namespace Cobblane {
 

@@ -18,7 +18,8 @@ struct LibrarySet {
     // (model name, scene file path) per model.
     std::vector<std::pair<std::wstring, std::wstring>> models;
 
-    LibrarySet(std::wstring name_, std::wstring filePath_, std::wstring thumbnailPath_, std::wstring iconPath_)
+    LibrarySet(std::wstring name_, std::wstring filePath_, std::wstring thumbnailPath_,
+               std::wstring iconPath_)
         : name(std::move(name_)),
           filePath(std::move(filePath_)),
           thumbnailPath(std::move(thumbnailPath_)),

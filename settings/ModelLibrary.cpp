@@ -9,9 +9,9 @@ namespace Cobblane {
 namespace {
 
 constexpr ConfigText kImageTexts[kSourceImageCount] = {
-    ConfigText::ContainerThumb,      ConfigText::ContainerIcon,      ConfigText::LayerThumb,
-    ConfigText::LayerIcon,           ConfigText::NamedSelectionThumb, ConfigText::NamedSelectionIcon,
-    ConfigText::GenericSetThumb,     ConfigText::GenericSetIcon,
+    ConfigText::ContainerThumb,  ConfigText::ContainerIcon,       ConfigText::LayerThumb,
+    ConfigText::LayerIcon,       ConfigText::NamedSelectionThumb, ConfigText::NamedSelectionIcon,
+    ConfigText::GenericSetThumb, ConfigText::GenericSetIcon,
 };
 
 // Drive and folder of path, as the C library's path split gives them: the
@@ -21,8 +21,9 @@ bool LibraryFolderOf(const std::wstring& path, std::wstring& folder) {
     size_t driveLength = 0;
     if (path.size() >= 2 && path[1] == L':') driveLength = 2;
     const size_t lastSeparator = path.find_last_of(L"\\/");
-    const size_t folderEnd =
-        (lastSeparator == std::wstring::npos || lastSeparator < driveLength) ? driveLength : lastSeparator + 1;
+    const size_t folderEnd = (lastSeparator == std::wstring::npos || lastSeparator < driveLength)
+                                 ? driveLength
+                                 : lastSeparator + 1;
     if (driveLength > 31 || folderEnd - driveLength > 255) return false;
     folder = path.substr(0, folderEnd);
     return true;
@@ -73,8 +74,10 @@ bool ReadLibraryFile(PluginConfig& config, const std::wstring& path) {
     return true;
 }
 
-bool ReadSourceImages(PluginConfig& config, const std::wstring& folder, const tinyxml2::XMLElement& icons) {
-    for (const tinyxml2::XMLElement* child = icons.FirstChildElement(); child; child = child->NextSiblingElement()) {
+bool ReadSourceImages(PluginConfig& config, const std::wstring& folder,
+                      const tinyxml2::XMLElement& icons) {
+    for (const tinyxml2::XMLElement* child = icons.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
         const std::wstring name = ElementName(*child);
         int match = -1;
         for (int i = 0; i < kSourceImageCount && match < 0; ++i) {
@@ -86,7 +89,8 @@ bool ReadSourceImages(PluginConfig& config, const std::wstring& folder, const ti
     return true;
 }
 
-bool ReadLibrarySets(PluginConfig& config, const std::wstring& folder, const tinyxml2::XMLElement& models) {
+bool ReadLibrarySets(PluginConfig& config, const std::wstring& folder,
+                     const tinyxml2::XMLElement& models) {
     for (const tinyxml2::XMLElement* setElement = models.FirstChildElement(); setElement;
          setElement = setElement->NextSiblingElement()) {
         if (!IsElementNamed(setElement, ConfigText::Set)) return false;
@@ -94,8 +98,8 @@ bool ReadLibrarySets(PluginConfig& config, const std::wstring& folder, const tin
         std::wstring filePath = AttributeText(*setElement, "filePath");
         std::wstring iconPath = AttributeText(*setElement, "iconPath");
         const std::wstring thumbnailPath = AttributeText(*setElement, "thumbnailPath");
-        // Only the first slash of these two paths is turned; the library files
-        // rely on exactly that.
+        // Library files are written for exactly this: the first slash of the
+        // scene and icon paths turns, later ones and the thumbnail's stay.
         ReplaceFirst(filePath, L"/", L"\\");
         ReplaceFirst(iconPath, L"/", L"\\");
         LibrarySet set(name, folder + filePath, folder + thumbnailPath, folder + iconPath);

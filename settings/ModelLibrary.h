@@ -2,9 +2,9 @@
 // model-source images.
 #pragma once
 
-#include <string>
-
 #include <tinyxml2.h>
+
+#include <string>
 
 #include "PluginConfig.h"
 
@@ -22,11 +22,13 @@ bool ReadLibraryFile(PluginConfig& config, const std::wstring& path);
 
 // Sets the model-source image paths named by the children of icons to folder +
 // text. Returns false at a child whose name is not an image name.
-bool ReadSourceImages(PluginConfig& config, const std::wstring& folder, const tinyxml2::XMLElement& icons);
+bool ReadSourceImages(PluginConfig& config, const std::wstring& folder,
+                      const tinyxml2::XMLElement& icons);
 
 // Appends one library set per "set" child of models. Returns false at a child
 // that is not "set", or at a set with a child that is not "model" (that set is
 // dropped).
-bool ReadLibrarySets(PluginConfig& config, const std::wstring& folder, const tinyxml2::XMLElement& models);
+bool ReadLibrarySets(PluginConfig& config, const std::wstring& folder,
+                     const tinyxml2::XMLElement& models);
 
 }  // namespace Cobblane

@@ -25,7 +25,9 @@ struct ModelSet {
 
     ModelSet() = default;
     ModelSet(std::wstring name_, std::wstring thumbnailPath_, std::wstring iconPath_)
-        : name(std::move(name_)), thumbnailPath(std::move(thumbnailPath_)), iconPath(std::move(iconPath_)) {}
+        : name(std::move(name_)),
+          thumbnailPath(std::move(thumbnailPath_)),
+          iconPath(std::move(iconPath_)) {}
 };
 
 }  // namespace Cobblane

@@ -10,7 +10,9 @@ namespace Cobblane {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 const char* SkipBlanks(const char* p, const char* end) {
     while (p != end && IsBlank(*p)) ++p;
@@ -34,7 +36,8 @@ const char* ReadNumber(const char* p, const char* end, T& value) {
         const auto result = std::from_chars(p, end, wide);
         if (result.ec != std::errc()) return nullptr;
         wide = negative ? -wide : wide;
-        if (wide > std::numeric_limits<T>::max() || wide < std::numeric_limits<T>::min()) return nullptr;
+        if (wide > std::numeric_limits<T>::max() || wide < std::numeric_limits<T>::min())
+            return nullptr;
         value = static_cast<T>(wide);
         return result.ptr;
     } else {
@@ -48,7 +51,8 @@ const char* ReadNumber(const char* p, const char* end, T& value) {
 
 }  // namespace
 
-int ScanText(const std::string& text, const char* format, std::initializer_list<ScanTarget> targets) {
+int ScanText(const std::string& text, const char* format,
+             std::initializer_list<ScanTarget> targets) {
     const char* p = text.data();
     const char* end = p + text.size();
     auto target = targets.begin();
@@ -98,14 +102,16 @@ int ScanText(const std::string& text, const char* format, std::initializer_list<
 
 std::string FormatSignificant8(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 8);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 8);
     return std::string(buffer, result.ptr);
 }
 
 std::string FormatFixed2(double value) {
     // Room for the largest double in fixed notation.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     return std::string(buffer, result.ptr);
 }
 

@@ -17,7 +17,8 @@ using ScanTarget = std::variant<int32_t*, float*, double*>;
 // must match itself. targets receive the conversions in order; their kinds must
 // match the format. A number that is not finite or does not fit its target ends
 // the scan as a non-number would. Returns the number of targets stored.
-int ScanText(const std::string& text, const char* format, std::initializer_list<ScanTarget> targets);
+int ScanText(const std::string& text, const char* format,
+             std::initializer_list<ScanTarget> targets);
 
 // printf's "%.8g" of value.
 std::string FormatSignificant8(double value);

@@ -105,24 +105,60 @@ enum class ConfigText : int {
 // The vocabulary of the configuration files and a few scene names. Names and
 // values of files are compared with it case-insensitively (EqualsNoCase).
 inline constexpr std::array<const wchar_t*, 54> kConfigTexts = {
-    L"plugin",          L"icons",          L"addgroup",
-    L"copygroup",       L"movegroupup",    L"movegroupdown",
-    L"deletegroup",     L"groupvisible",   L"groupinvisible",
-    L"groupfrozen",     L"groupnonfrozen", L"modelsfolder",
-    L"defaultsconfig",  L"presetfolder",   L"viewportshapefile",
-    L"defaults",        L"minscale",       L"maxscale",
-    L"mindistance",     L"maxdistance",    L"limit",
-    L"randomseed",      L"modelorientation", L"clash",
-    L"threads",         L"container_thumb", L"container_icon",
-    L"layer_thumb",     L"layer_icon",     L"named_selection_thumb",
-    L"named_selection_icon", L"generic_set_thumb", L"generic_set_icon",
-    L"models",          L"set",            L"model",
-    L"preset",          L"group",          L"maskTexture",
-    L"scaleTexture",    L"distanceTexture", L"name",
-    L"type",            L"dir",            L"variance",
-    L"probability",     L"convex",         L"multithread",
-    L"random",          L"direction",      L" - loaded models",
-    L"Mesh",            L"Instances",      L"_cbcollision",
+    L"plugin",
+    L"icons",
+    L"addgroup",
+    L"copygroup",
+    L"movegroupup",
+    L"movegroupdown",
+    L"deletegroup",
+    L"groupvisible",
+    L"groupinvisible",
+    L"groupfrozen",
+    L"groupnonfrozen",
+    L"modelsfolder",
+    L"defaultsconfig",
+    L"presetfolder",
+    L"viewportshapefile",
+    L"defaults",
+    L"minscale",
+    L"maxscale",
+    L"mindistance",
+    L"maxdistance",
+    L"limit",
+    L"randomseed",
+    L"modelorientation",
+    L"clash",
+    L"threads",
+    L"container_thumb",
+    L"container_icon",
+    L"layer_thumb",
+    L"layer_icon",
+    L"named_selection_thumb",
+    L"named_selection_icon",
+    L"generic_set_thumb",
+    L"generic_set_icon",
+    L"models",
+    L"set",
+    L"model",
+    L"preset",
+    L"group",
+    L"maskTexture",
+    L"scaleTexture",
+    L"distanceTexture",
+    L"name",
+    L"type",
+    L"dir",
+    L"variance",
+    L"probability",
+    L"convex",
+    L"multithread",
+    L"random",
+    L"direction",
+    L" - loaded models",
+    L"Mesh",
+    L"Instances",
+    L"_cbcollision",
 };
 
 constexpr const wchar_t* Text(ConfigText text) { return kConfigTexts[static_cast<size_t>(text)]; }
@@ -152,7 +188,9 @@ public:
     std::vector<LibrarySet> librarySets;
     std::vector<Preset> presets;
 
-    const std::wstring& GroupIconPath(GroupIcon icon) const { return groupIcons[static_cast<size_t>(icon)]; }
+    const std::wstring& GroupIconPath(GroupIcon icon) const {
+        return groupIcons[static_cast<size_t>(icon)];
+    }
     const std::wstring& SourceImagePath(SourceImage image) const {
         return sourceImages[static_cast<size_t>(image)];
     }

@@ -1,11 +1,11 @@
 #include "PresetFile.h"
 
+#include <tinyxml2.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
-
-#include <tinyxml2.h>
 
 #include "FileAccess.h"
 #include "NumberText.h"
@@ -18,19 +18,23 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-bool NameIs(const XMLElement& element, const char* name) { return std::strcmp(element.Name(), name) == 0; }
+bool NameIs(const XMLElement& element, const char* name) {
+    return std::strcmp(element.Name(), name) == 0;
+}
 
 // The element's text for scanning; null when it has none.
 const char* TextOf(const XMLElement& element) { return element.GetText(); }
 
 void ReadScale(const XMLElement& element, float& field) {
     float value = 0;
-    if (TextOf(element) && ScanText(TextOf(element), "%f", {&value}) == 1 && value > 0) field = value;
+    if (TextOf(element) && ScanText(TextOf(element), "%f", {&value}) == 1 && value > 0)
+        field = value;
 }
 
 void ReadDistance(const XMLElement& element, float& field) {
     float value = 0;
-    if (TextOf(element) && ScanText(TextOf(element), "%f", {&value}) == 1 && value >= 0) field = value;
+    if (TextOf(element) && ScanText(TextOf(element), "%f", {&value}) == 1 && value >= 0)
+        field = value;
 }
 
 void ReadInt(const XMLElement& element, int32_t& field) {
@@ -95,7 +99,8 @@ std::pair<std::wstring, std::wstring> SceneSetImages(const PluginConfig& config,
             return {config.SourceImagePath(SourceImage::NamedSelectionThumb),
                     config.SourceImagePath(SourceImage::NamedSelectionIcon)};
         case LayerObjects:
-            return {config.SourceImagePath(SourceImage::LayerThumb), config.SourceImagePath(SourceImage::LayerIcon)};
+            return {config.SourceImagePath(SourceImage::LayerThumb),
+                    config.SourceImagePath(SourceImage::LayerIcon)};
         default:
             return {config.SourceImagePath(SourceImage::ContainerThumb),
                     config.SourceImagePath(SourceImage::ContainerIcon)};
@@ -165,7 +170,8 @@ std::unique_ptr<Group> ReadGroup(const PluginConfig& config, const XMLElement& e
     }
     group->name = AttributeText(element, "name");
 
-    for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const XMLElement* child = element.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
         if (NameIs(*child, "maskTexture")) {
             ReadTextureRule(*child, group->maskTexture);
         } else if (NameIs(*child, "sizeTexture")) {
@@ -206,7 +212,8 @@ XMLElement* AddTextElement(tinyxml2::XMLDocument& doc, XMLElement& parent, const
     return element;
 }
 
-void WriteTextureRule(tinyxml2::XMLDocument& doc, XMLElement& group, const char* name, const TextureBlock& block) {
+void WriteTextureRule(tinyxml2::XMLDocument& doc, XMLElement& group, const char* name,
+                      const TextureBlock& block) {
     if (!block.use) return;
     XMLElement* element = AddTextElement(doc, group, name, FormatInt(block.slot.id));
     element->SetAttribute("invertValues", block.invert ? "1" : "0");
@@ -233,8 +240,9 @@ void WriteGroup(tinyxml2::XMLDocument& doc, XMLElement& root, const Group& group
         orientation->SetAttribute("type", "random");
     } else {
         orientation->SetAttribute("type", "direction");
-        const std::string dir = "[" + FormatFixed2(group.direction.x) + ", " + FormatFixed2(group.direction.y) +
-                                ", " + FormatFixed2(group.direction.z) + "]";
+        const std::string dir = "[" + FormatFixed2(group.direction.x) + ", " +
+                                FormatFixed2(group.direction.y) + ", " +
+                                FormatFixed2(group.direction.z) + "]";
         const std::string variance =
             "[" + FormatFixed2(group.varianceLeft) + ", " + FormatFixed2(group.varianceRight) + "]";
         orientation->SetAttribute("dir", dir.c_str());
@@ -247,14 +255,16 @@ void WriteGroup(tinyxml2::XMLDocument& doc, XMLElement& root, const Group& group
         for (const ModelSet& set : group.modelSets[static_cast<size_t>(list)]) {
             if (!set.enabled || !(set.probability > 0)) continue;
             XMLElement* setElement = doc.NewElement("set");
-            setElement->SetAttribute("type", WideToUtf8(SourceTypeName(static_cast<SourceType>(list))).c_str());
+            setElement->SetAttribute(
+                "type", WideToUtf8(SourceTypeName(static_cast<SourceType>(list))).c_str());
             setElement->SetAttribute("name", WideToUtf8(set.name).c_str());
             setElement->SetAttribute("probability", FormatSignificant8(set.probability).c_str());
             for (const ModelEntry& model : set.models) {
                 if (!model.enabled || !(model.probability > 0)) continue;
                 XMLElement* modelElement = doc.NewElement("model");
                 modelElement->SetAttribute("name", WideToUtf8(model.name).c_str());
-                modelElement->SetAttribute("probability", FormatSignificant8(model.probability).c_str());
+                modelElement->SetAttribute("probability",
+                                           FormatSignificant8(model.probability).c_str());
                 setElement->InsertEndChild(modelElement);
             }
             models->InsertEndChild(setElement);
@@ -288,7 +298,8 @@ bool ReadPresetFile(const PluginConfig& config, const std::wstring& name, const 
     // A declaration or comment may come before the root.
     const XMLElement* root = doc.FirstChildElement();
     if (root == nullptr) return true;
-    for (const XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const XMLElement* child = root->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
         if (NameIs(*child, "group")) {
             preset.groups.push_back(ReadGroup(config, *child));
         } else if (NameIs(*child, "parameters")) {

@@ -18,10 +18,14 @@ constexpr int kSourceTypeCount = 4;
 // The name under which a source type is shown and stored in preset files.
 constexpr const wchar_t* SourceTypeName(SourceType type) {
     switch (type) {
-        case PreloadedSets: return L"Preloaded Sets";
-        case NamedSelections: return L"Named Selections";
-        case LayerObjects: return L"Layer objects";
-        case ContainerNodes: return L"Container Nodes";
+        case PreloadedSets:
+            return L"Preloaded Sets";
+        case NamedSelections:
+            return L"Named Selections";
+        case LayerObjects:
+            return L"Layer objects";
+        case ContainerNodes:
+            return L"Container Nodes";
     }
     return L"";
 }

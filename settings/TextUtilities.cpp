@@ -29,7 +29,9 @@ void AppendUtf8(std::string& out, uint32_t c) {
 bool IsHighSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-wchar_t FoldAscii(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+wchar_t FoldAscii(wchar_t c) {
+    return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
 
 }  // namespace
 
@@ -96,7 +98,8 @@ std::string WideToUtf8(const std::wstring& w) {
     out.reserve(w.size());
     for (size_t i = 0; i < w.size(); ++i) {
         uint32_t c = static_cast<uint32_t>(w[i]);
-        if (IsHighSurrogate(c) && i + 1 < w.size() && IsLowSurrogate(static_cast<uint32_t>(w[i + 1]))) {
+        if (IsHighSurrogate(c) && i + 1 < w.size() &&
+            IsLowSurrogate(static_cast<uint32_t>(w[i + 1]))) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(w[i + 1]) - 0xDC00);
             ++i;
         } else if (c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) {

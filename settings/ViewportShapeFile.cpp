@@ -41,8 +41,9 @@ bool ReadViewportShape(PluginConfig& config, const std::wstring& path) {
     auto invalid = [count](const std::pair<int32_t, int32_t>& s) {
         return s.first < 0 || s.second < 0 || s.first >= count || s.second >= count;
     };
-    shape.segments.erase(std::remove_if(shape.segments.begin() + firstSegment, shape.segments.end(), invalid),
-                         shape.segments.end());
+    shape.segments.erase(
+        std::remove_if(shape.segments.begin() + firstSegment, shape.segments.end(), invalid),
+        shape.segments.end());
     return true;
 }
 

@@ -19,7 +19,8 @@ TEST(WinRegistry, ReadsRawBytesWithSizeQueryAndShortBuffers) {
 
     HKEY key = nullptr;
     // Key and value names are matched without regard to case.
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\test\\KEY", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\test\\KEY", 0, KEY_QUERY_VALUE, &key),
+              ERROR_SUCCESS);
     DWORD type = 0, size = 0;
     EXPECT_EQ(RegQueryValueExW(key, L"data", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_BINARY);
@@ -35,11 +36,13 @@ TEST(WinRegistry, ReadsRawBytesWithSizeQueryAndShortBuffers) {
     EXPECT_EQ(RegQueryValueExW(key, L"Data", nullptr, nullptr, buffer, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 5u);
     EXPECT_EQ(std::vector<BYTE>(buffer, buffer + 5), (std::vector<BYTE>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(RegQueryValueExW(key, L"Other", nullptr, nullptr, buffer, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(key, L"Other", nullptr, nullptr, buffer, &size),
+              ERROR_FILE_NOT_FOUND);
 
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key),
+              ERROR_FILE_NOT_FOUND);
 }
 
 TEST(WinRegistry, StringsAreStoredAsUtf16LeWithTerminator) {
@@ -51,7 +54,8 @@ TEST(WinRegistry, StringsAreStoredAsUtf16LeWithTerminator) {
 class Folder {
 public:
     Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cobblane-find-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "cobblane-find-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         root = pattern;
     }
@@ -59,7 +63,9 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
-    void Touch(const std::string& name) const { std::ofstream(std::filesystem::path(root) / name) << "x"; }
+    void Touch(const std::string& name) const {
+        std::ofstream(std::filesystem::path(root) / name) << "x";
+    }
     std::wstring Pattern(const std::wstring& filePattern) const {
         std::wstring windows(root.begin(), root.end());
         for (auto& c : windows) {
@@ -70,7 +76,8 @@ public:
     std::string root;
 };
 
-std::vector<std::wstring> FindAll(const std::wstring& pattern, std::vector<bool>* folders = nullptr) {
+std::vector<std::wstring> FindAll(const std::wstring& pattern,
+                                  std::vector<bool>* folders = nullptr) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
     HANDLE search = FindFirstFileW(pattern.c_str(), &data);
@@ -85,7 +92,8 @@ std::vector<std::wstring> FindAll(const std::wstring& pattern, std::vector<bool>
 
 TEST(WinFileSearch, MatchesPatternsWithoutRegardToCaseInSortedOrder) {
     Folder folder;
-    for (const char* name : {"b.xml", "A.XML", "c.Xml", "notes.txt", "d.xml.bak", "e.xm", "x1.xml"}) {
+    for (const char* name :
+         {"b.xml", "A.XML", "c.Xml", "notes.txt", "d.xml.bak", "e.xm", "x1.xml"}) {
         folder.Touch(name);
     }
     std::filesystem::create_directory(std::filesystem::path(folder.root) / "sub.xml");
@@ -94,7 +102,8 @@ TEST(WinFileSearch, MatchesPatternsWithoutRegardToCaseInSortedOrder) {
     EXPECT_EQ(FindAll(folder.Pattern(L"*.xml"), &folders),
               (std::vector<std::wstring>{L"A.XML", L"b.xml", L"c.Xml", L"sub.xml", L"x1.xml"}));
     EXPECT_EQ(folders, (std::vector<bool>{false, false, false, true, false}));
-    EXPECT_EQ(FindAll(folder.Pattern(L"?.xml")), (std::vector<std::wstring>{L"A.XML", L"b.xml", L"c.Xml"}));
+    EXPECT_EQ(FindAll(folder.Pattern(L"?.xml")),
+              (std::vector<std::wstring>{L"A.XML", L"b.xml", L"c.Xml"}));
     EXPECT_EQ(FindAll(folder.Pattern(L"NOTES.TXT")), (std::vector<std::wstring>{L"notes.txt"}));
     EXPECT_TRUE(FindAll(folder.Pattern(L"*.png")).empty());
     EXPECT_TRUE(FindAll(folder.Pattern(L"missing\\*.xml")).empty());

@@ -39,23 +39,29 @@ TEST(ReadInstallDir, TakesWholeUtf16UnitsDropsOnlyTrailingNulsAndAppendsABacksla
     const std::vector<BYTE> nul = {0, 0};
     const Case cases[] = {
         {"with terminator", Utf16(u"C:\\Cobblane") + nul, true, L"C:\\Cobblane\\"},
-        {"without terminator keeps its last character", Utf16(u"C:\\Cobblane"), true, L"C:\\Cobblane\\"},
-        {"ending in a backslash ends in two", Utf16(u"C:\\Cobblane\\") + nul, true, L"C:\\Cobblane\\\\"},
+        {"without terminator keeps its last character", Utf16(u"C:\\Cobblane"), true,
+         L"C:\\Cobblane\\"},
+        {"ending in a backslash ends in two", Utf16(u"C:\\Cobblane\\") + nul, true,
+         L"C:\\Cobblane\\\\"},
         {"several trailing NULs", Utf16(u"D:\\x") + nul + nul + nul, true, L"D:\\x\\"},
-        {"odd byte count after the terminator", Utf16(u"D:\\x") + nul + std::vector<BYTE>{0x41}, true, L"D:\\x\\"},
-        {"odd byte count without terminator", Utf16(u"D:\\xy") + std::vector<BYTE>{0x41}, true, L"D:\\xy\\"},
+        {"odd byte count after the terminator", Utf16(u"D:\\x") + nul + std::vector<BYTE>{0x41},
+         true, L"D:\\x\\"},
+        {"odd byte count without terminator", Utf16(u"D:\\xy") + std::vector<BYTE>{0x41}, true,
+         L"D:\\xy\\"},
         {"a surrogate pair is one character", Utf16(u"C:\\\U0001F332") + nul, true,
          std::wstring(L"C:\\") + static_cast<wchar_t>(0x1F332) + L"\\"},
         {"the registry type is not looked at", Utf16(u"E:\\bin"), true, L"E:\\bin\\"},
         {"one byte", {0x43}, false, L""},
         {"empty value", {}, false, L""},
         {"only a terminator", nul, false, L""},
-        {"largest value that fits", Utf16(std::u16string(1023, u'a')) + nul, true, std::wstring(1023, L'a') + L"\\"},
+        {"largest value that fits", Utf16(std::u16string(1023, u'a')) + nul, true,
+         std::wstring(1023, L'a') + L"\\"},
         {"larger than 2048 bytes", Utf16(std::u16string(1024, u'a')) + nul, false, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        SetInstallDirBytes(c.bytes, std::string(c.label).find("type") != std::string::npos ? REG_BINARY : REG_SZ);
+        SetInstallDirBytes(
+            c.bytes, std::string(c.label).find("type") != std::string::npos ? REG_BINARY : REG_SZ);
         std::wstring folder = L"previous";
         EXPECT_EQ(ReadInstallDir(folder), c.ok);
         EXPECT_EQ(folder, c.folder);
@@ -78,19 +84,24 @@ TEST(ReadInstallDir, FailsWithoutTheKeyOrTheValue) {
 class InstallFolder {
 public:
     InstallFolder() {
-        files_.Write("models/lib.xml", "<icons><layer_icon>li.bmp</layer_icon></icons>"
-                                       "<models><set name=\"Rocks\" filePath=\"r.max\"><model name=\"b1\"/></set>"
-                                       "<set name=\"Trees\"/></models>");
-        files_.Write("defaults.xml", "<defaults><minscale>0.25</minscale><limit>77</limit></defaults>");
+        files_.Write("models/lib.xml",
+                     "<icons><layer_icon>li.bmp</layer_icon></icons>"
+                     "<models><set name=\"Rocks\" filePath=\"r.max\"><model name=\"b1\"/></set>"
+                     "<set name=\"Trees\"/></models>");
+        files_.Write("defaults.xml",
+                     "<defaults><minscale>0.25</minscale><limit>77</limit></defaults>");
         files_.Write("bad_defaults.xml", "<defaults><minscale>0.5</minscale><unknown/></defaults>");
         files_.Write("presets/One.xml", "<preset><group name=\"g\"/></preset>");
         files_.Write("shape.txt", "v 0 0 0\nv 1 0 0\nl 1 2\n");
         files_.MakeFolder("empty");
         WinStandIn::ClearRegistry();
-        WinStandIn::SetRegistryString(HKEY_LOCAL_MACHINE, kInstallDirKey, kInstallDirValue, WindowsForm(files_.Native()));
+        WinStandIn::SetRegistryString(HKEY_LOCAL_MACHINE, kInstallDirKey, kInstallDirValue,
+                                      WindowsForm(files_.Native()));
     }
     void WriteConfig(const std::string& content) const { files_.Write("config.xml", content); }
-    void Write(const std::string& relative, const std::string& content) const { files_.Write(relative, content); }
+    void Write(const std::string& relative, const std::string& content) const {
+        files_.Write(relative, content);
+    }
     std::wstring Windows() const { return files_.Windows(); }
 
 private:
@@ -129,24 +140,32 @@ TEST(LoadConfiguration, FollowsTheOrderOfConfigXmlAndStopsAtTheFirstFailingEntry
              EXPECT_EQ(g.modelSets[PreloadedSets].size(), 2u);
              EXPECT_EQ(c.viewportShape.segments.size(), 1u);
          }},
-        {"declaration first", "<?xml version=\"1.0\"?>\n" + Plugin(kStandardChildren), true, 2, 1, 2, 0.25, nothing},
-        {"comment first", "<!-- config -->" + Plugin(kStandardChildren), true, 2, 1, 2, 0.25, nothing},
+        {"declaration first", "<?xml version=\"1.0\"?>\n" + Plugin(kStandardChildren), true, 2, 1,
+         2, 0.25, nothing},
+        {"comment first", "<!-- config -->" + Plugin(kStandardChildren), true, 2, 1, 2, 0.25,
+         nothing},
         {"names in any case",
          "<PlugIn><ICONS><AddGroup>a.bmp</AddGroup></ICONS><ModelsFolder>models\\</ModelsFolder>"
          "<DefaultsConfig>defaults.xml</DefaultsConfig></PlugIn>",
          true, 2, 0, 0, 0.25,
-         [](const PluginConfig& c) { EXPECT_EQ(c.GroupIconPath(GroupIcon::AddGroup), c.installDir + L"a.bmp"); }},
-        {"comment then declaration: no root", "<!-- x --><?xml version=\"1.0\"?>" + Plugin(kStandardChildren), false,
-         0, 0, 0, 1.0, nothing},
-        {"root with another name", "<config>" + std::string(kStandardChildren) + "</config>", false, 0, 0, 0, 1.0,
+         [](const PluginConfig& c) {
+             EXPECT_EQ(c.GroupIconPath(GroupIcon::AddGroup), c.installDir + L"a.bmp");
+         }},
+        {"comment then declaration: no root",
+         "<!-- x --><?xml version=\"1.0\"?>" + Plugin(kStandardChildren), false, 0, 0, 0, 1.0,
          nothing},
-        {"root second after any first node", "<a/>" + Plugin(kStandardChildren), true, 2, 1, 2, 0.25, nothing},
-        {"root third is not looked for", "<a/><b/>" + Plugin(kStandardChildren), false, 0, 0, 0, 1.0, nothing},
+        {"root with another name", "<config>" + std::string(kStandardChildren) + "</config>", false,
+         0, 0, 0, 1.0, nothing},
+        {"root second after any first node", "<a/>" + Plugin(kStandardChildren), true, 2, 1, 2,
+         0.25, nothing},
+        {"root third is not looked for", "<a/><b/>" + Plugin(kStandardChildren), false, 0, 0, 0,
+         1.0, nothing},
         {"missing config.xml", "", false, 0, 0, 0, 1.0,
          [](const PluginConfig& c) { EXPECT_FALSE(c.installDir.empty()); }},
         {"broken config.xml reads nothing",
-         "<plugin><modelsfolder>models\\</modelsfolder><defaultsconfig>defaults.xml</defaultsconfig>", false, 0, 0,
-         0, 1.0, nothing},
+         "<plugin><modelsfolder>models\\</modelsfolder><defaultsconfig>defaults.xml</"
+         "defaultsconfig>",
+         false, 0, 0, 0, 1.0, nothing},
         {"presets before defaults and library take the built-in defaults",
          Plugin("<presetfolder>presets\\</presetfolder><modelsfolder>models\\</modelsfolder>"
                 "<defaultsconfig>defaults.xml</defaultsconfig>"),
@@ -161,21 +180,25 @@ TEST(LoadConfiguration, FollowsTheOrderOfConfigXmlAndStopsAtTheFirstFailingEntry
              EXPECT_TRUE(g.modelSets[PreloadedSets].empty());
          }},
         {"a models folder without library files stops the load",
-         Plugin("<modelsfolder>empty\\</modelsfolder><defaultsconfig>defaults.xml</defaultsconfig>"), false, 0, 0, 0,
-         1.0, nothing},
+         Plugin(
+             "<modelsfolder>empty\\</modelsfolder><defaultsconfig>defaults.xml</defaultsconfig>"),
+         false, 0, 0, 0, 1.0, nothing},
         {"a failing defaults file stops the load and keeps what it read",
-         Plugin("<modelsfolder>models\\</modelsfolder><defaultsconfig>bad_defaults.xml</defaultsconfig>"
+         Plugin("<modelsfolder>models\\</modelsfolder><defaultsconfig>bad_defaults.xml</"
+                "defaultsconfig>"
                 "<presetfolder>presets\\</presetfolder>"),
          false, 2, 0, 0, 0.5, nothing},
         {"a missing preset folder adds nothing and goes on",
-         Plugin("<presetfolder>none\\</presetfolder><viewportshapefile>shape.txt</viewportshapefile>"), true, 0, 0, 2,
-         1.0, nothing},
+         Plugin(
+             "<presetfolder>none\\</presetfolder><viewportshapefile>shape.txt</viewportshapefile>"),
+         true, 0, 0, 2, 1.0, nothing},
         {"a missing shape file is no failure",
-         Plugin("<viewportshapefile>none.txt</viewportshapefile><defaultsconfig>defaults.xml</defaultsconfig>"), true,
-         0, 0, 0, 0.25, nothing},
+         Plugin("<viewportshapefile>none.txt</viewportshapefile><defaultsconfig>defaults.xml</"
+                "defaultsconfig>"),
+         true, 0, 0, 0, 0.25, nothing},
         {"unknown elements, comments and text are passed over",
-         Plugin("<!-- c --><colour>red</colour>text<defaultsconfig>defaults.xml</defaultsconfig>"), true, 0, 0, 0,
-         0.25, nothing},
+         Plugin("<!-- c --><colour>red</colour>text<defaultsconfig>defaults.xml</defaultsconfig>"),
+         true, 0, 0, 0, 0.25, nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -224,9 +247,10 @@ TEST(ReloadConfiguration, ListsEveryEntryOnceHoweverOftenItRuns) {
 TEST(ReloadConfiguration, ListsEveryEntryOnceAfterAFailedFirstLoad) {
     InstallFolder install;
     // The library, presets and shape are read, then the defaults file fails.
-    install.WriteConfig(Plugin("<modelsfolder>models\\</modelsfolder><presetfolder>presets\\</presetfolder>"
-                               "<viewportshapefile>shape.txt</viewportshapefile>"
-                               "<defaultsconfig>bad_defaults.xml</defaultsconfig>"));
+    install.WriteConfig(
+        Plugin("<modelsfolder>models\\</modelsfolder><presetfolder>presets\\</presetfolder>"
+               "<viewportshapefile>shape.txt</viewportshapefile>"
+               "<defaultsconfig>bad_defaults.xml</defaultsconfig>"));
     PluginConfig config;
     EXPECT_FALSE(ReloadConfiguration(config));
     EXPECT_FALSE(config.loaded);

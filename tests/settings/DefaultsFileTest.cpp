@@ -39,7 +39,9 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
              EXPECT_FALSE(d.multithread);
          }},
         {"declaration first: the next element is the root whatever its name",
-         "<?xml version=\"1.0\"?>\n<settings><minscale>0.75</minscale><threads>MultiThread</threads></settings>",
+         "<?xml "
+         "version=\"1.0\"?>\n<settings><minscale>0.75</minscale><threads>MultiThread</threads></"
+         "settings>",
          true,
          [](const GroupDefaults& d) {
              EXPECT_EQ(d.minScale, 0.75);
@@ -60,7 +62,9 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
              EXPECT_EQ(d.varianceRight, 0.0);
          }},
         {"any other orientation type is random and reads nothing else",
-         "<defaults><modelorientation type=\"random\" dir=\"[1, 0, 0]\" variance=\"[1, 1]\"/></defaults>", true,
+         "<defaults><modelorientation type=\"random\" dir=\"[1, 0, 0]\" variance=\"[1, "
+         "1]\"/></defaults>",
+         true,
          [](const GroupDefaults& d) {
              EXPECT_TRUE(d.randomOrientation);
              EXPECT_EQ(d.direction, (std::array<float, 3>{0, 0, 1}));
@@ -72,10 +76,13 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
              EXPECT_FALSE(d.convexHull);
              EXPECT_FALSE(d.multithread);
          }},
-        {"blanks around a keyword make it another keyword", "<defaults><clash> convex</clash></defaults>", true,
+        {"blanks around a keyword make it another keyword",
+         "<defaults><clash> convex</clash></defaults>", true,
          [](const GroupDefaults& d) { EXPECT_FALSE(d.convexHull); }},
         {"an unknown element fails; elements before it count, after it do not",
-         "<defaults><minscale>2</minscale><randomsed>4</randomsed><maxscale>3</maxscale></defaults>", false,
+         "<defaults><minscale>2</minscale><randomsed>4</randomsed><maxscale>3</maxscale></"
+         "defaults>",
+         false,
          [](const GroupDefaults& d) {
              EXPECT_EQ(d.minScale, 2.0);
              EXPECT_EQ(d.maxScale, 1.0);
@@ -83,7 +90,8 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
         {"out-of-range and non-finite numbers keep the field",
          "<defaults><minscale>0</minscale><maxscale>-2</maxscale><mindistance>-0.5</mindistance>"
          "<maxdistance>1e999</maxdistance><limit>99999999999</limit><randomseed>nan</randomseed>"
-         "<modelorientation type=\"direction\" dir=\"[1, inf, 1]\" variance=\"[-1, 2]\"/></defaults>",
+         "<modelorientation type=\"direction\" dir=\"[1, inf, 1]\" variance=\"[-1, "
+         "2]\"/></defaults>",
          true,
          [&builtIn](const GroupDefaults& d) {
              EXPECT_EQ(d.minScale, builtIn.minScale);
@@ -106,7 +114,8 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
         {"a broken document yields no nodes, so nothing of it applies",
          "<defaults><minscale>2</minscale><maxscale>3", false,
          [](const GroupDefaults& d) { EXPECT_EQ(d.minScale, 1.0); }},
-        {"missing file", nullptr, false, [](const GroupDefaults& d) { EXPECT_EQ(d.minScale, 1.0); }},
+        {"missing file", nullptr, false,
+         [](const GroupDefaults& d) { EXPECT_EQ(d.minScale, 1.0); }},
         {"only a declaration", "<?xml version=\"1.0\"?>", false, [](const GroupDefaults&) {}},
     };
     for (const auto& c : cases) {
@@ -121,8 +130,10 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
 
 TEST(DefaultsFile, LaterElementsOverrideEarlierOnes) {
     TempFolder folder;
-    folder.Write("d.xml", "<defaults><randomseed>1</randomseed><clash>convex</clash><randomseed>9</randomseed>"
-                          "<clash>none</clash></defaults>");
+    folder.Write(
+        "d.xml",
+        "<defaults><randomseed>1</randomseed><clash>convex</clash><randomseed>9</randomseed>"
+        "<clash>none</clash></defaults>");
     PluginConfig config;
     ASSERT_TRUE(ReadDefaultsFile(config, folder.Windows("d.xml")));
     EXPECT_EQ(config.groupDefaults.seed, 9);

@@ -15,18 +15,22 @@ std::vector<std::wstring> SetNames(const PluginConfig& config) {
 }
 
 const char* const kIcons =
-    "<icons><container_thumb>img/ct.png</container_thumb><Container_Icon>img/ci.png</Container_Icon>"
+    "<icons><container_thumb>img/ct.png</container_thumb><Container_Icon>img/ci.png</"
+    "Container_Icon>"
     "<layer_thumb>lt.png</layer_thumb><layer_icon>li.png</layer_icon>"
-    "<named_selection_thumb>nt.png</named_selection_thumb><named_selection_icon>ni.png</named_selection_icon>"
-    "<generic_set_thumb>gt.png</generic_set_thumb><generic_set_icon>gi.png</generic_set_icon></icons>";
+    "<named_selection_thumb>nt.png</named_selection_thumb><named_selection_icon>ni.png</"
+    "named_selection_icon>"
+    "<generic_set_thumb>gt.png</generic_set_thumb><generic_set_icon>gi.png</generic_set_icon></"
+    "icons>";
 
 TEST(ModelLibrary, ReadsImagesAndSetsWithPathsRelativeToTheLibraryFile) {
     TempFolder folder;
-    folder.Write("lib/rocks.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + kIcons +
-                                      "<Models><set name=\"Rocks &amp; Stones\" filePath=\"scenes/rocks/a.max\" "
-                                      "thumbnailPath=\"img/rocks/t.png\" iconPath=\"img/rocks/i.png\">"
-                                      "<model name=\"boulder01\"/><Model name=\"pebble\"/><model/></set>"
-                                      "<set name=\"Empty\"/></Models>");
+    folder.Write("lib/rocks.xml",
+                 std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + kIcons +
+                     "<Models><set name=\"Rocks &amp; Stones\" filePath=\"scenes/rocks/a.max\" "
+                     "thumbnailPath=\"img/rocks/t.png\" iconPath=\"img/rocks/i.png\">"
+                     "<model name=\"boulder01\"/><Model name=\"pebble\"/><model/></set>"
+                     "<set name=\"Empty\"/></Models>");
     PluginConfig config;
     const std::wstring libraryFolder = folder.Windows("lib\\");
     EXPECT_TRUE(ReadLibraryFile(config, folder.Windows("lib\\rocks.xml")));
@@ -60,24 +64,50 @@ struct LibraryCase {
 TEST(ModelLibrary, AFailingEntryStopsTheFileAndKeepsWhatCameBefore) {
     const LibraryCase cases[] = {
         {"models without declaration", "<models><set name=\"A\"/></models>", true, {L"A"}, false},
-        {"comment first", "<!-- library --><models><set name=\"A\"/></models>", true, {L"A"}, false},
-        {"comment between icons and models", "<icons><container_thumb>t</container_thumb></icons><!-- x -->"
-                                             "<models><set name=\"A\"/></models>",
-         false, {}, true},
+        {"comment first",
+         "<!-- library --><models><set name=\"A\"/></models>",
+         true,
+         {L"A"},
+         false},
+        {"comment between icons and models",
+         "<icons><container_thumb>t</container_thumb></icons><!-- x -->"
+         "<models><set name=\"A\"/></models>",
+         false,
+         {},
+         true},
         {"misspelt third model drops its set only",
-         "<models><set name=\"A\"/><set name=\"B\"><model name=\"1\"/><model name=\"2\"/><modle name=\"3\"/></set>"
+         "<models><set name=\"A\"/><set name=\"B\"><model name=\"1\"/><model name=\"2\"/><modle "
+         "name=\"3\"/></set>"
          "<set name=\"C\"/></models>",
-         false, {L"A"}, false},
-        {"a child of models that is not a set", "<models><set name=\"A\"/><group/><set name=\"B\"/></models>", false,
-         {L"A"}, false},
-        {"unknown image name", "<icons><container_thumb>t</container_thumb><tree_icon>x</tree_icon></icons>"
-                               "<models><set name=\"A\"/></models>",
-         false, {}, true},
-        {"unknown top-level element", "<models><set name=\"A\"/></models><extra/><models><set name=\"B\"/></models>",
-         false, {L"A"}, false},
+         false,
+         {L"A"},
+         false},
+        {"a child of models that is not a set",
+         "<models><set name=\"A\"/><group/><set name=\"B\"/></models>",
+         false,
+         {L"A"},
+         false},
+        {"unknown image name",
+         "<icons><container_thumb>t</container_thumb><tree_icon>x</tree_icon></icons>"
+         "<models><set name=\"A\"/></models>",
+         false,
+         {},
+         true},
+        {"unknown top-level element",
+         "<models><set name=\"A\"/></models><extra/><models><set name=\"B\"/></models>",
+         false,
+         {L"A"},
+         false},
         {"repeated elements and names are allowed",
-         "<models><set name=\"A\"/></models><models><set name=\"A\"/></models>", true, {L"A", L"A"}, false},
-        {"broken document yields nothing", "<models><set name=\"A\"/><set name=\"B\">", false, {}, false},
+         "<models><set name=\"A\"/></models><models><set name=\"A\"/></models>",
+         true,
+         {L"A", L"A"},
+         false},
+        {"broken document yields nothing",
+         "<models><set name=\"A\"/><set name=\"B\">",
+         false,
+         {},
+         false},
         {"first node only", "<!-- nothing else -->", false, {}, false},
     };
     for (const auto& c : cases) {
@@ -87,15 +117,20 @@ TEST(ModelLibrary, AFailingEntryStopsTheFileAndKeepsWhatCameBefore) {
         PluginConfig config;
         EXPECT_EQ(ReadLibraryFile(config, folder.Windows("lib.xml")), c.ok);
         EXPECT_EQ(SetNames(config), c.sets);
-        EXPECT_EQ(config.SourceImagePath(SourceImage::ContainerThumb).empty(), !c.containerThumbSet);
+        EXPECT_EQ(config.SourceImagePath(SourceImage::ContainerThumb).empty(),
+                  !c.containerThumbSet);
     }
 }
 
 TEST(ModelLibrary, ScanReadsEveryFileInNameOrderAndGoesOnPastFailures) {
     TempFolder folder;
-    folder.Write("models/b.XML", "<icons><layer_icon>second.png</layer_icon></icons><models><set name=\"B\"/></models>");
-    folder.Write("models/a.xml", "<icons><layer_icon>first.png</layer_icon><layer_thumb>lt.png</layer_thumb></icons>"
-                                 "<models><set name=\"A\"/></models>");
+    folder.Write(
+        "models/b.XML",
+        "<icons><layer_icon>second.png</layer_icon></icons><models><set name=\"B\"/></models>");
+    folder.Write(
+        "models/a.xml",
+        "<icons><layer_icon>first.png</layer_icon><layer_thumb>lt.png</layer_thumb></icons>"
+        "<models><set name=\"A\"/></models>");
     folder.Write("models/c.xml", "<models><set name=\"C\"/><oops/></models>");
     folder.Write("models/d.xml", "not xml at all");
     folder.Write("models/readme.txt", "<models><set name=\"T\"/></models>");
@@ -106,8 +141,10 @@ TEST(ModelLibrary, ScanReadsEveryFileInNameOrderAndGoesOnPastFailures) {
     EXPECT_TRUE(ScanModelLibrary(config, folder.Windows("models\\")));
     EXPECT_EQ(SetNames(config), (std::vector<std::wstring>{L"A", L"B", L"C", L"E"}));
     // The file read last that names an image decides it.
-    EXPECT_EQ(config.SourceImagePath(SourceImage::LayerIcon), folder.Windows("models\\") + L"second.png");
-    EXPECT_EQ(config.SourceImagePath(SourceImage::LayerThumb), folder.Windows("models\\") + L"lt.png");
+    EXPECT_EQ(config.SourceImagePath(SourceImage::LayerIcon),
+              folder.Windows("models\\") + L"second.png");
+    EXPECT_EQ(config.SourceImagePath(SourceImage::LayerThumb),
+              folder.Windows("models\\") + L"lt.png");
 }
 
 TEST(ModelLibrary, ScanOfAFolderWithoutLibraryFilesFails) {

@@ -23,7 +23,8 @@ PluginConfig MakeConfig() {
     config.sourceImages[static_cast<size_t>(SourceImage::LayerThumb)] = L"C:\\lib\\layer_t.png";
     config.sourceImages[static_cast<size_t>(SourceImage::LayerIcon)] = L"C:\\lib\\layer_i.png";
     config.sourceImages[static_cast<size_t>(SourceImage::ContainerThumb)] = L"C:\\lib\\cont_t.png";
-    config.sourceImages[static_cast<size_t>(SourceImage::NamedSelectionIcon)] = L"C:\\lib\\ns_i.png";
+    config.sourceImages[static_cast<size_t>(SourceImage::NamedSelectionIcon)] =
+        L"C:\\lib\\ns_i.png";
     return config;
 }
 
@@ -131,8 +132,10 @@ TEST(PresetFile, WriteThenReadGivesBackEveryGroupAndOption) {
         bool convexHull, multithread;
     };
     const Case cases[] = {
-        {{MakeGroup(config, L"all on & <more> \"quoted\" 'x'", true), MakeGroup(config, L"all off", false)},
-         false, true},
+        {{MakeGroup(config, L"all on & <more> \"quoted\" 'x'", true),
+          MakeGroup(config, L"all off", false)},
+         false,
+         true},
         {{MakeGroup(config, L"\u00DCberall \u6797 \U0001F332", false)}, true, false},
         {{}, false, false},
     };
@@ -150,7 +153,8 @@ TEST(PresetFile, WriteThenReadGivesBackEveryGroupAndOption) {
         EXPECT_EQ(read.convexHull, c.convexHull);
         EXPECT_EQ(read.multithread, c.multithread);
         ASSERT_EQ(read.groups.size(), c.groups.size());
-        for (size_t g = 0; g < c.groups.size(); ++g) ExpectSameSettings(*read.groups[g], c.groups[g]);
+        for (size_t g = 0; g < c.groups.size(); ++g)
+            ExpectSameSettings(*read.groups[g], c.groups[g]);
     }
 }
 
@@ -171,10 +175,13 @@ TEST(PresetFile, WriterUsesTheFileFormatsAndLeavesOutUnselectedSets) {
     EXPECT_EQ(text.rfind("<preset>", 0), 0u) << "no declaration, no byte-order mark";
     EXPECT_EQ(text.find("not written"), std::string::npos);
     EXPECT_NE(text.find("<minScale>0.33333334</minScale>"), std::string::npos) << text;
-    EXPECT_NE(text.find("dir=\"[0.25, -1.00, 0.50]\" variance=\"[0.33, 1.50]\""), std::string::npos) << text;
-    EXPECT_NE(text.find("<maskTexture invertValues=\"1\">3</maskTexture>"), std::string::npos) << text;
+    EXPECT_NE(text.find("dir=\"[0.25, -1.00, 0.50]\" variance=\"[0.33, 1.50]\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<maskTexture invertValues=\"1\">3</maskTexture>"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("<limit use=\"true\">100</limit>"), std::string::npos) << text;
-    EXPECT_EQ(text.find("name=\"Trees\""), std::string::npos) << "a set with probability 0 is left out";
+    EXPECT_EQ(text.find("name=\"Trees\""), std::string::npos)
+        << "a set with probability 0 is left out";
     EXPECT_EQ(text.find("boulder01"), std::string::npos) << "an unselected model is left out";
 
     Preset read;
@@ -224,7 +231,8 @@ TEST(PresetFile, ReaderTakesWhatItCanUseAndKeepsDefaultsForTheRest) {
          }},
         {"limit without use attribute, without text, with empty use",
          "<preset><group><limit>500</limit></group><group><limit use=\"true\"/></group>"
-         "<group><limit use=\"\">9</limit></group><group><limit use=\"TRUE\">9</limit></group></preset>",
+         "<group><limit use=\"\">9</limit></group><group><limit "
+         "use=\"TRUE\">9</limit></group></preset>",
          [](const Preset& p) {
              ASSERT_EQ(p.groups.size(), 4u);
              EXPECT_EQ(p.groups[0]->limit, 500);
@@ -236,12 +244,14 @@ TEST(PresetFile, ReaderTakesWhatItCanUseAndKeepsDefaultsForTheRest) {
          }},
         {"scene sets are appended with the images of their kind, library sets must exist",
          "<preset><group><models>"
-         "<set type=\"Layer objects\" name=\"Trees layer\" probability=\"0.8\"><model name=\"oak\"/>"
+         "<set type=\"Layer objects\" name=\"Trees layer\" probability=\"0.8\"><model "
+         "name=\"oak\"/>"
          "<model name=\"pine\" probability=\"0.2\"/></set>"
          "<set type=\"Preloaded sets\" name=\"Rocks\"/>"
          "<set name=\"Rocks\"><model name=\"boulder02\"/><model name=\"missing\"/></set>"
          "<set type=\"Preloaded Sets\" name=\"Unknown\"><model name=\"x\"/></set>"
-         "<set type=\"Named Selections\" name=\"Sel\"/><set type=\"Named Selections\" name=\"Sel\"/>"
+         "<set type=\"Named Selections\" name=\"Sel\"/><set type=\"Named Selections\" "
+         "name=\"Sel\"/>"
          "<other/></models></group></preset>",
          [](const Preset& p) {
              ASSERT_EQ(p.groups.size(), 1u);
@@ -268,11 +278,13 @@ TEST(PresetFile, ReaderTakesWhatItCanUseAndKeepsDefaultsForTheRest) {
              EXPECT_EQ(g.modelSets[NamedSelections][0].iconPath, L"C:\\lib\\ns_i.png");
          }},
         {"texture rules, orientation and options",
-         "<preset><group><maskTexture invertValues=\"true\">2</maskTexture><sizeTexture invertValues=\"7\"/>"
+         "<preset><group><maskTexture invertValues=\"true\">2</maskTexture><sizeTexture "
+         "invertValues=\"7\"/>"
          "<distanceTexture invertValues=\"yes\">4</distanceTexture>"
          "<modelOrientation type=\"direction\" dir=\"[1, 2\" variance=\"[0.5]\"/></group>"
          "<group><modelOrientation type=\"Direction\" dir=\"[1, 2, 3]\"/></group>"
-         "<parameters><convexhull> true</convexhull><multithread>true</multithread><other/></parameters></preset>",
+         "<parameters><convexhull> "
+         "true</convexhull><multithread>true</multithread><other/></parameters></preset>",
          [](const Preset& p) {
              ASSERT_EQ(p.groups.size(), 2u);
              const Group& g = *p.groups[0];
@@ -295,9 +307,11 @@ TEST(PresetFile, ReaderTakesWhatItCanUseAndKeepsDefaultsForTheRest) {
          }},
         {"numbers out of range or not finite keep their field",
          "<preset><group><minScale>0</minScale><maxScale>-1</maxScale><minDistance>-2</minDistance>"
-         "<maxDistance>1e60</maxDistance><limit use=\"true\">3000000000</limit><randomSeed>x1</randomSeed>"
+         "<maxDistance>1e60</maxDistance><limit "
+         "use=\"true\">3000000000</limit><randomSeed>x1</randomSeed>"
          "<modelOrientation type=\"direction\" dir=\"[1, 0, 0]\" variance=\"[-0.5, nan]\"/>"
-         "<models><set name=\"Rocks\" probability=\"-0.5\"><model name=\"boulder01\" probability=\"inf\"/>"
+         "<models><set name=\"Rocks\" probability=\"-0.5\"><model name=\"boulder01\" "
+         "probability=\"inf\"/>"
          "</set></models></group></preset>",
          [](const Preset& p) {
              ASSERT_EQ(p.groups.size(), 1u);
@@ -318,7 +332,8 @@ TEST(PresetFile, ReaderTakesWhatItCanUseAndKeepsDefaultsForTheRest) {
              EXPECT_EQ(rocks.models[0].probability, 0.5f);
          }},
         {"a later element of the same name is handled again",
-         "<preset><group><randomSeed>1</randomSeed><randomSeed>2</randomSeed><minScale/></group></preset>",
+         "<preset><group><randomSeed>1</randomSeed><randomSeed>2</randomSeed><minScale/></group></"
+         "preset>",
          [](const Preset& p) {
              ASSERT_EQ(p.groups.size(), 1u);
              EXPECT_EQ(p.groups[0]->seed, 2);
@@ -379,8 +394,10 @@ TEST(PresetFile, WriterReportsAFileItCannotOpen) {
 TEST(PresetFile, FolderScanListsEveryXmlFileByNameInSearchOrder) {
     const PluginConfig base = MakeConfig();
     TempFolder folder;
-    folder.Write("presets/Meadow.xml", "<preset><group name=\"grass\"/><group name=\"flowers\"/></preset>");
-    folder.Write("presets/Forest.XML", "<?xml version=\"1.0\"?><preset><group name=\"trees\"/></preset>");
+    folder.Write("presets/Meadow.xml",
+                 "<preset><group name=\"grass\"/><group name=\"flowers\"/></preset>");
+    folder.Write("presets/Forest.XML",
+                 "<?xml version=\"1.0\"?><preset><group name=\"trees\"/></preset>");
     folder.Write("presets/Broken.xml", "<preset><group name=\"lost\">");
     folder.Write("presets/notes.txt", "<preset><group/></preset>");
 

@@ -175,7 +175,8 @@ TEST(LibrarySet, AddModelPairsTheNameWithTheSetsScenePath) {
     set.AddModel(L"boulder01");
     set.AddModel(L"");
     ASSERT_EQ(set.models.size(), 2u);
-    EXPECT_EQ(set.models[0], std::make_pair(std::wstring(L"boulder01"), std::wstring(L"C:\\lib\\rocks.max")));
+    EXPECT_EQ(set.models[0],
+              std::make_pair(std::wstring(L"boulder01"), std::wstring(L"C:\\lib\\rocks.max")));
     EXPECT_EQ(set.models[1].first, L"");
 }
 

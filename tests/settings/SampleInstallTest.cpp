@@ -29,7 +29,8 @@ TEST(SampleInstall, LoadsLibraryPresetsDefaultsIconsAndShape) {
     EXPECT_TRUE(config.loaded);
 
     for (const auto& icon : config.groupIcons) EXPECT_TRUE(FileExists(icon)) << WideToUtf8(icon);
-    for (const auto& image : config.sourceImages) EXPECT_TRUE(FileExists(image)) << WideToUtf8(image);
+    for (const auto& image : config.sourceImages)
+        EXPECT_TRUE(FileExists(image)) << WideToUtf8(image);
 
     ASSERT_EQ(config.librarySets.size(), 3u);
     EXPECT_EQ(config.librarySets[0].name, L"Rocks");
@@ -61,7 +62,8 @@ TEST(SampleInstall, LoadsLibraryPresetsDefaultsIconsAndShape) {
     const Group& undergrowth = *forest.groups[1];
     EXPECT_TRUE(undergrowth.maskTexture.invert);
     ASSERT_EQ(undergrowth.modelSets[LayerObjects].size(), 1u);
-    EXPECT_EQ(undergrowth.modelSets[LayerObjects][0].iconPath, config.SourceImagePath(SourceImage::LayerIcon));
+    EXPECT_EQ(undergrowth.modelSets[LayerObjects][0].iconPath,
+              config.SourceImagePath(SourceImage::LayerIcon));
 
     const Preset& slope = config.presets[1];
     EXPECT_EQ(slope.name, L"Rocky Slope.xml");

@@ -24,7 +24,8 @@ inline std::wstring WindowsForm(const std::string& nativePath) {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cobblane-settings-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "cobblane-settings-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         root_ = pattern;
     }
@@ -38,7 +39,9 @@ public:
     const std::string& Native() const { return root_; }
     // The folder in Windows form, ending in a backslash.
     std::wstring Windows() const { return WindowsForm(root_) + L"\\"; }
-    std::wstring Windows(const std::string& relative) const { return Windows() + WindowsForm(relative); }
+    std::wstring Windows(const std::string& relative) const {
+        return Windows() + WindowsForm(relative);
+    }
 
     void Write(const std::string& relative, const std::string& content) const {
         const std::filesystem::path path = std::filesystem::path(root_) / relative;

@@ -1,3 +1,5 @@
+#include "win/findfile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "wide_text.h"
-#include "win/findfile.h"
 #include "win/path.h"
 
 namespace {
@@ -26,7 +27,9 @@ struct Search {
 std::mutex searchesMutex;
 std::set<Search*> searches;
 
-wchar_t FoldAscii(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+wchar_t FoldAscii(wchar_t c) {
+    return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
 
 // "*" matches any run, "?" exactly one character; letters fold over ASCII.
 bool Matches(const std::wstring& pattern, const std::wstring& name) {
@@ -35,7 +38,8 @@ bool Matches(const std::wstring& pattern, const std::wstring& name) {
         if (p < pattern.size() && pattern[p] == L'*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == L'?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+        } else if (p < pattern.size() &&
+                   (pattern[p] == L'?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::wstring::npos) {
@@ -68,7 +72,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     auto search = std::make_unique<Search>();
     std::error_code error;
     const std::filesystem::path native(NativePath(WinStandIn::WideToUtf8Path(folder)));
-    for (std::filesystem::directory_iterator it(native, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(native, error), end; !error && it != end;
+         it.increment(error)) {
         const std::wstring name = WinStandIn::Utf8ToWidePath(it->path().filename().string());
         // Names that do not fit the record are not reported.
         if (name.size() >= MAX_PATH || !Matches(namePattern, name)) continue;
@@ -90,7 +95,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
 BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
     std::lock_guard<std::mutex> lock(searchesMutex);
     auto* search = static_cast<Search*>(handle);
-    if (data == nullptr || searches.count(search) == 0 || search->next >= search->entries.size()) return FALSE;
+    if (data == nullptr || searches.count(search) == 0 || search->next >= search->entries.size())
+        return FALSE;
     Fill(search->entries[search->next++], data);
     return TRUE;
 }

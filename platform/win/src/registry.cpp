@@ -1,3 +1,5 @@
+#include "win/registry.h"
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "win/registry.h"
 #include "win/registry_control.h"
 
 namespace {
@@ -28,7 +29,9 @@ std::wstring Fold(const std::wstring& text) {
 struct KeyPath {
     uintptr_t root;
     std::wstring subKey;
-    bool operator<(const KeyPath& b) const { return root != b.root ? root < b.root : subKey < b.subKey; }
+    bool operator<(const KeyPath& b) const {
+        return root != b.root ? root < b.root : subKey < b.subKey;
+    }
 };
 
 struct OpenKey {
@@ -74,7 +77,8 @@ LSTATUS RegOpenKeyExW(HKEY root, LPCWSTR subKey, DWORD, REGSAM, HKEY* result) {
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* data,
+                         DWORD* dataSize) {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     auto* open = reinterpret_cast<OpenKey*>(key);
@@ -111,8 +115,8 @@ LSTATUS RegCloseKey(HKEY key) {
 
 namespace WinStandIn {
 
-void SetRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName, DWORD type,
-                      const std::vector<BYTE>& bytes) {
+void SetRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
+                      DWORD type, const std::vector<BYTE>& bytes) {
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     registry.keys[PathOf(root, subKey)][Fold(valueName)] = Value{type, bytes};

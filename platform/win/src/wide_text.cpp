@@ -43,7 +43,11 @@ std::wstring Utf8ToWidePath(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 4;
+        const size_t extra = b < 0x80             ? 0
+                             : (b & 0xE0) == 0xC0 ? 1
+                             : (b & 0xF0) == 0xE0 ? 2
+                             : (b & 0xF8) == 0xF0 ? 3
+                                                  : 4;
         uint32_t c = extra == 0 ? b : (b & (0x3Fu >> extra));
         bool ok = extra < 4 && i + extra < text.size();
         for (size_t k = 1; ok && k <= extra; ++k) {

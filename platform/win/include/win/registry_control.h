@@ -10,8 +10,8 @@
 namespace WinStandIn {
 
 // Stores a value under root\subKey, creating the key. bytes are kept as given.
-void SetRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName, DWORD type,
-                      const std::vector<BYTE>& bytes);
+void SetRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
+                      DWORD type, const std::vector<BYTE>& bytes);
 
 // Stores text as REG_SZ: UTF-16LE with a terminating NUL unit.
 void SetRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
