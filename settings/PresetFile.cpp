@@ -2,9 +2,7 @@
 
 #include <tinyxml2.h>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 #include "FileAccess.h"
