@@ -24,10 +24,10 @@ protected:
                "    bad line\n"
                "END\n";
         }
-        module_ = WinSystem::RegisterModule("test", script_);
+        module_ = WinStandIn::RegisterModule("test", script_);
     }
     void TearDown() override {
-        WinSystem::UnregisterModule(module_);
+        WinStandIn::UnregisterModule(module_);
         std::remove(script_.c_str());
     }
 
@@ -61,14 +61,14 @@ TEST_F(WinStandInTest, LoadStringReadsTheModulesStringTable) {
 }
 
 TEST_F(WinStandInTest, ThreadLibraryCallsAreRecordedPerModule) {
-    EXPECT_FALSE(WinSystem::ThreadLibraryCallsDisabled(module_));
+    EXPECT_FALSE(WinStandIn::ThreadLibraryCallsDisabled(module_));
     EXPECT_TRUE(DisableThreadLibraryCalls(module_));
-    EXPECT_TRUE(WinSystem::ThreadLibraryCallsDisabled(module_));
+    EXPECT_TRUE(WinStandIn::ThreadLibraryCallsDisabled(module_));
     EXPECT_FALSE(DisableThreadLibraryCalls(nullptr));
 }
 
 TEST_F(WinStandInTest, WindowClassesAreUniquePerModuleAndFreeTheirBrush) {
-    const size_t gdi = WinSystem::LiveGdiObjects();
+    const size_t gdi = WinStandIn::LiveGdiObjects();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
@@ -83,29 +83,29 @@ TEST_F(WinStandInTest, WindowClassesAreUniquePerModuleAndFreeTheirBrush) {
     other.hInstance = nullptr;
     other.hbrBackground = nullptr;
     EXPECT_NE(RegisterClassExW(&other), 0) << "another module may use the name";
-    EXPECT_EQ(WinSystem::WindowClasses(module_), std::vector<std::wstring>{L"ListClass"});
+    EXPECT_EQ(WinStandIn::WindowClasses(module_), std::vector<std::wstring>{L"ListClass"});
 
     WNDCLASSEXW read{};
     ASSERT_TRUE(GetClassInfoExW(module_, L"ListClass", &read));
     EXPECT_EQ(read.cbWndExtra, 30);
-    EXPECT_EQ(WinSystem::BrushColour(read.hbrBackground), RGB(1, 2, 3));
+    EXPECT_EQ(WinStandIn::BrushColour(read.hbrBackground), RGB(1, 2, 3));
 
     EXPECT_TRUE(UnregisterClassW(L"ListClass", module_));
     EXPECT_FALSE(UnregisterClassW(L"ListClass", module_));
     EXPECT_TRUE(UnregisterClassW(L"ListClass", nullptr));
-    EXPECT_EQ(WinSystem::LiveGdiObjects(), gdi);
+    EXPECT_EQ(WinStandIn::LiveGdiObjects(), gdi);
     wc.cbSize = 0;
     EXPECT_EQ(RegisterClassExW(&wc), 0);
 }
 
 TEST_F(WinStandInTest, MessageBoxesAreRecordedAndAnswered) {
-    WinSystem::ClearMessageBoxes();
+    WinStandIn::ClearMessageBoxes();
     HWND owner = reinterpret_cast<HWND>(&module_);
     EXPECT_EQ(MessageBoxW(owner, L"Text", L"Caption", MB_OK | MB_ICONERROR), IDOK);
-    WinSystem::QueueMessageBoxAnswer(IDNO);
+    WinStandIn::QueueMessageBoxAnswer(IDNO);
     EXPECT_EQ(MessageBoxW(nullptr, L"Sure?", L"Ask", MB_YESNO), IDNO);
     EXPECT_EQ(MessageBoxW(nullptr, L"Sure?", L"Ask", MB_YESNO), IDYES);
-    const auto boxes = WinSystem::MessageBoxes();
+    const auto boxes = WinStandIn::MessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].owner, owner);
     EXPECT_EQ(boxes[0].caption, L"Caption");

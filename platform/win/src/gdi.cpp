@@ -29,7 +29,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     return TRUE;
 }
 
-namespace WinSystem {
+namespace WinStandIn {
 
 size_t LiveGdiObjects() {
     std::lock_guard<std::recursive_mutex> guard(Win().lock);
@@ -42,4 +42,4 @@ COLORREF BrushColour(HBRUSH brush) {
     return it == Win().brushes.end() ? 0 : it->second;
 }
 
-}  // namespace WinSystem
+}  // namespace WinStandIn

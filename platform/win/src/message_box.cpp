@@ -13,7 +13,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
 }
 
-namespace WinSystem {
+namespace WinStandIn {
 
 std::vector<MessageBoxRecord> MessageBoxes() {
     std::lock_guard<std::recursive_mutex> guard(Win().lock);
@@ -30,4 +30,4 @@ void QueueMessageBoxAnswer(int answer) {
     Win().answers.push_back(answer);
 }
 
-}  // namespace WinSystem
+}  // namespace WinStandIn

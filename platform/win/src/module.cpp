@@ -38,7 +38,7 @@ int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int maxChars) {
     return static_cast<int>(n);
 }
 
-namespace WinSystem {
+namespace WinStandIn {
 
 HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScript) {
     auto record = std::make_unique<ModuleRecord>();
@@ -63,4 +63,4 @@ bool ThreadLibraryCallsDisabled(HINSTANCE module) {
     return record && record->threadCallsDisabled;
 }
 
-}  // namespace WinSystem
+}  // namespace WinStandIn

@@ -29,7 +29,7 @@ struct WinState {
     std::vector<WindowClassRecord> classes;
     ATOM nextAtom = 0xC000;
     std::map<HGDIOBJ, COLORREF> brushes;
-    std::vector<WinSystem::MessageBoxRecord> messageBoxes;
+    std::vector<WinStandIn::MessageBoxRecord> messageBoxes;
     std::deque<int> answers;
 };
 

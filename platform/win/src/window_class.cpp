@@ -50,7 +50,7 @@ BOOL GetClassInfoExW(HINSTANCE module, LPCWSTR className, WNDCLASSEXW* wc) {
 
 LRESULT CALLBACK DefWindowProcW(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-namespace WinSystem {
+namespace WinStandIn {
 
 std::vector<std::wstring> WindowClasses(HINSTANCE module) {
     std::lock_guard<std::recursive_mutex> guard(Win().lock);
@@ -60,4 +60,4 @@ std::vector<std::wstring> WindowClasses(HINSTANCE module) {
     return names;
 }
 
-}  // namespace WinSystem
+}  // namespace WinStandIn

@@ -8,7 +8,8 @@ class ClassDesc : public MaxHeapOperators {
 public:
     virtual ~ClassDesc() = default;
     virtual int IsPublic() = 0;
-    // A new object; loading is set when it is about to be read from a scene file.
+    // A new object, as an Animatable*; loading is set when it is about to be
+    // read from a scene file.
     virtual void* Create(BOOL loading = FALSE) = 0;
     virtual const MCHAR* ClassName() = 0;
     virtual SClass_ID SuperClassID() = 0;

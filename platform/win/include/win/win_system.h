@@ -7,7 +7,7 @@
 
 #include "win/types.h"
 
-namespace WinSystem {
+namespace WinStandIn {
 
 // A module handle for a loaded library, with the string table of its
 // resource script (a missing or unreadable script gives no strings).
@@ -32,4 +32,4 @@ std::vector<std::wstring> WindowClasses(HINSTANCE module);
 size_t LiveGdiObjects();
 COLORREF BrushColour(HBRUSH brush);
 
-}  // namespace WinSystem
+}  // namespace WinStandIn

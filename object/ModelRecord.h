@@ -1,0 +1,47 @@
+// One model that samples can use, and the key that names a model of a group's
+// model sources.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+#include "host_sdk.h"
+
+namespace Cobblane {
+
+struct ModelRecord {
+    // Mirrors the object's model node reference of the same index.
+    INode* node = nullptr;
+    bool fromLibrary = false;
+    // The display mesh in the node's object space.
+    Mesh mesh;
+    // The library set of a library model, -1 for a model from a scene source.
+    int32_t libraryIndex = -1;
+    std::wstring name;
+    // Outer radius of the model's footprint.
+    double radius = 0.0;
+};
+
+// Source type, set index, and model index within the set; the collision proxy
+// of library model k has model index -1 - k.
+struct ModelKey {
+    int32_t sourceType = 0;
+    int32_t setIndex = 0;
+    int32_t modelIndex = 0;
+    bool operator<(const ModelKey& b) const {
+        return std::tie(sourceType, setIndex, modelIndex) < std::tie(b.sourceType, b.setIndex, b.modelIndex);
+    }
+    bool operator==(const ModelKey& b) const {
+        return sourceType == b.sourceType && setIndex == b.setIndex && modelIndex == b.modelIndex;
+    }
+};
+
+struct GenerationOptions {
+    bool convexHull = true;
+    bool multithread = true;
+    bool useCollisionObjects = false;
+    int32_t tryLimit = 5000;
+};
+
+}  // namespace Cobblane

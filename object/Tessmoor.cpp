@@ -1,0 +1,157 @@
+#include "Tessmoor.h"
+
+#include "InterfaceHooks.h"
+#include "PluginConfig.h"
+#include "PluginEntry.h"
+
+namespace Cobblane {
+
+namespace {
+
+const wchar_t* StringOrEmpty(int id) {
+    const wchar_t* s = LoadResourceString(id);
+    return s ? s : L"";
+}
+
+// Between an export's start and its end or failure the object offers no
+// multiple render meshes.
+void OnExportStarts(void* param, NotifyInfo*) { static_cast<Tessmoor*>(param)->renderMeshes = false; }
+void OnExportEnds(void* param, NotifyInfo*) { static_cast<Tessmoor*>(param)->renderMeshes = true; }
+
+}  // namespace
+
+Tessmoor::Tessmoor(bool loading) {
+    const GroupDefaults& defaults = PluginConfig::Get().groupDefaults;
+    generationOptions.convexHull = defaults.convexHull;
+    generationOptions.multithread = defaults.multithread;
+    if (loading) {
+        ivalid = FOREVER;
+    } else {
+        AddGroup();
+        ReplaceReference(MATERIAL_REF, NewDefaultMultiMtl());
+    }
+    RegisterNotification(OnExportStarts, this, NOTIFY_PRE_EXPORT);
+    RegisterNotification(OnExportEnds, this, NOTIFY_POST_EXPORT);
+    RegisterNotification(OnExportEnds, this, NOTIFY_EXPORT_FAILED);
+}
+
+Tessmoor::~Tessmoor() {
+    UnRegisterNotification(OnExportStarts, this, NOTIFY_PRE_EXPORT);
+    UnRegisterNotification(OnExportEnds, this, NOTIFY_POST_EXPORT);
+    UnRegisterNotification(OnExportEnds, this, NOTIFY_EXPORT_FAILED);
+
+    groups.clear();
+
+    DeleteReference(TARGET_REF);
+    DeleteReference(MATERIAL_REF);
+    const int modelCount = static_cast<int>(modelRecords.size());
+    for (int i = 0; i < modelCount; ++i) DeleteReference(FIRST_MODEL_REF + i);
+
+    // Library models are hidden copies the object merged in: they go with it.
+    // Ordinary model nodes above were only released.
+    Interface* core = GetCOREInterface();
+    for (const auto& entry : libraryMap) {
+        const int32_t slot = entry.second;
+        if (slot < 0 || static_cast<size_t>(slot) >= libraryNodeSlots.size()) continue;
+        if (INode* node = libraryNodeSlots[static_cast<size_t>(slot)]) {
+            core->DeleteNode(node, TRUE);
+            DeleteReference(FIRST_MODEL_REF + modelCount + slot);
+        }
+    }
+
+    DeleteOwnLayer();
+}
+
+void Tessmoor::DeleteOwnLayer() {
+    if (!objectLayer) return;
+    // Only the layer held here goes, looked up by its present name; a layer of
+    // another object or of the user that carries a similar name stays.
+    auto* layers = static_cast<ILayerManager*>(GetCOREInterface(LAYERMANAGER_INTERFACE()));
+    const MSTR name = objectLayer->GetName();
+    if (layers && layers->GetLayer(name) == objectLayer) layers->DeleteLayer(name);
+    DeleteReference(LAYER_REF);
+}
+
+BaseInterface* Tessmoor::GetInterface(Interface_ID id) {
+    // Each part through its own branch: the two interface bases are distinct
+    // sub-objects at different addresses.
+    if (id == MaxSDK::Graphics::IOBJECT_DISPLAY2_INTERFACE_ID())
+        return static_cast<MaxSDK::Graphics::IObjectDisplay2*>(this);
+    if (id == COBBLANE_RENDER_INTERFACE_ID()) return static_cast<CobblaneRenderInterface*>(this);
+    return SimpleObject2::GetInterface(id);
+}
+
+void Tessmoor::GetClassName(MSTR& s) { s = StringOrEmpty(3); }
+
+MSTR Tessmoor::SubAnimName(int) { return StringOrEmpty(4); }
+
+const MCHAR* Tessmoor::GetObjectName() { return StringOrEmpty(3); }
+
+void Tessmoor::InitNodeName(MSTR& s) { s = StringOrEmpty(3); }
+
+BOOL Tessmoor::IsAnimated() {
+    for (const ModelRecord& record : modelRecords)
+        if (record.node && record.node->IsAnimated()) return TRUE;
+    return FALSE;
+}
+
+void Tessmoor::BuildMesh(TimeValue) {
+    // The object draws its samples itself; its own mesh stays empty.
+    ivalid = FOREVER;
+}
+
+unsigned long Tessmoor::GetObjectDisplayRequirement() const {
+    return SimpleObject2::GetObjectDisplayRequirement();
+}
+
+bool Tessmoor::PrepareDisplay(const MaxSDK::Graphics::UpdateDisplayContext& displayContext) {
+    return SimpleObject2::PrepareDisplay(displayContext);
+}
+
+bool Tessmoor::UpdatePerNodeItems(const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
+                                  MaxSDK::Graphics::UpdateNodeContext& nodeContext,
+                                  MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) {
+    return SimpleObject2::UpdatePerNodeItems(displayContext, nodeContext, targetRenderItemContainer);
+}
+
+bool Tessmoor::UpdatePerViewItems(const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
+                                  MaxSDK::Graphics::UpdateNodeContext& nodeContext,
+                                  MaxSDK::Graphics::UpdateViewContext& viewContext,
+                                  MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) {
+    return SimpleObject2::UpdatePerViewItems(displayContext, nodeContext, viewContext,
+                                             targetRenderItemContainer);
+}
+
+std::vector<Preset> Tessmoor::GetPresetList() const { return PluginConfig::Get().presets; }
+
+std::unique_ptr<Group> Tessmoor::NewGroup() const {
+    auto group = std::make_unique<Group>();
+    auto& preloaded = group->modelSets[0];
+    for (const LibrarySet& set : PluginConfig::Get().librarySets) {
+        ModelSet modelSet(set.name, set.thumbnailPath, set.iconPath);
+        for (const auto& model : set.models) {
+            ModelEntry entry;
+            entry.name = model.first;
+            modelSet.models.push_back(entry);
+        }
+        preloaded.push_back(std::move(modelSet));
+    }
+    return group;
+}
+
+Group* Tessmoor::AddGroup() {
+    std::unique_ptr<Group> group = NewGroup();
+    group->name = L"Group " + std::to_wstring(nextGroupNumber);
+    groups.push_back(std::move(group));
+    ++nextGroupNumber;
+    if (groups.size() == 1) activeGroupIndex = 0;
+    RebuildStatistics();
+    return groups.back().get();
+}
+
+Group* Tessmoor::ActiveGroup() {
+    if (activeGroupIndex < 0 || static_cast<size_t>(activeGroupIndex) >= groups.size()) return nullptr;
+    return groups[static_cast<size_t>(activeGroupIndex)].get();
+}
+
+}  // namespace Cobblane

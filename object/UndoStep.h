@@ -1,0 +1,19 @@
+// One user deletion that Undo can take back.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Cobblane {
+
+struct Group;
+
+struct UndoStep {
+    // (group, sample index) in the order the action deleted them.
+    std::vector<std::pair<Group*, int32_t>> deletedSamples;
+    // Groups the action switched from not frozen to frozen, in that order.
+    std::vector<Group*> frozenGroups;
+};
+
+}  // namespace Cobblane
