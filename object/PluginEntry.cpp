@@ -1,38 +1,17 @@
-#include "PluginEntry.h"
-
+// The module's entry point and the six exports through which the host
+// discovers, versions, initialises and shuts down the plug-in. Built into the
+// module only; everything they call lives in the static library.
 #include "ConfigurationLoader.h"
 #include "InterfaceHooks.h"
+#include "ModuleResources.h"
 #include "TessmoorClassDesc.h"
+#include "host_sdk.h"
+#include "win_api.h"
 
-#define COBBLANE_EXPORT __attribute__((visibility("default")))
-
-namespace Cobblane {
-
-namespace {
-
-HINSTANCE moduleHandle = nullptr;
-wchar_t stringBuffer[256];
-
-}  // namespace
-
-HINSTANCE ModuleHandle() { return moduleHandle; }
-
-const wchar_t* LoadResourceString(int id) {
-    if (!moduleHandle) return nullptr;
-    if (LoadStringW(moduleHandle, static_cast<UINT>(id), stringBuffer, 256) == 0) return nullptr;
-    return stringBuffer;
-}
-
-}  // namespace Cobblane
-
-extern "C" {
+#define COBBLANE_EXPORT extern "C" __attribute__((visibility("default")))
 
 COBBLANE_EXPORT BOOL WINAPI DllMain(HINSTANCE module, ULONG reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        MaxSDK::Util::UseLanguagePackLocale(module);
-        Cobblane::moduleHandle = module;
-        DisableThreadLibraryCalls(module);
-    }
+    if (reason == DLL_PROCESS_ATTACH) Cobblane::AttachModule(module);
     return TRUE;
 }
 
@@ -49,14 +28,12 @@ COBBLANE_EXPORT ULONG LibVersion() { return 0x55F03700; }
 // read before the failure remain.
 COBBLANE_EXPORT int LibInitialize() {
     Cobblane::ReloadConfiguration();
-    Cobblane::RegisterWindowClasses(Cobblane::moduleHandle);
+    Cobblane::RegisterWindowClasses(Cobblane::ModuleHandle());
     return TRUE;
 }
 
 COBBLANE_EXPORT int LibShutdown() {
     Cobblane::ResetConfiguration();
-    Cobblane::UnregisterWindowClasses(Cobblane::moduleHandle);
+    Cobblane::UnregisterWindowClasses(Cobblane::ModuleHandle());
     return TRUE;
 }
-
-}  // extern "C"

@@ -2,7 +2,7 @@
 
 #include "InterfaceHooks.h"
 #include "PluginConfig.h"
-#include "PluginEntry.h"
+#include "ModuleResources.h"
 
 namespace Cobblane {
 

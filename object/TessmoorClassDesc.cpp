@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "PluginEntry.h"
+#include "ModuleResources.h"
 #include "Tessmoor.h"
 
 void* TessmoorClassDesc::Create(BOOL loading) {

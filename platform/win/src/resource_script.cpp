@@ -2,31 +2,8 @@
 
 #include <cctype>
 #include <fstream>
-#include <sstream>
 
-std::wstring WideFromUtf8(const std::string& text) {
-    std::wstring out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((cc >> 6) != 2) ok = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(static_cast<wchar_t>(0xFFFD));
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(cp));
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
-}
+#include "wide_text.h"
 
 namespace {
 
@@ -84,7 +61,7 @@ bool ReadStringTables(const std::string& path, std::map<UINT, std::wstring>& str
             while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ',')) ++pos;
             std::string text;
             if (pos < line.size() && line[pos] == '"' && ParseQuoted(line, pos, text))
-                strings[id] = WideFromUtf8(text);
+                strings[id] = WinStandIn::Utf8ToWidePath(text);
         }
     }
     return true;

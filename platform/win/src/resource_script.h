@@ -13,6 +13,3 @@
 
 // False when the file cannot be read; entries that do not parse are skipped.
 bool ReadStringTables(const std::string& path, std::map<UINT, std::wstring>& strings);
-
-// UTF-8 to wide text; malformed bytes become U+FFFD.
-std::wstring WideFromUtf8(const std::string& text);

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "ConfigurationLoader.h"
+#include "PluginLoader.h"
+#include "Tessmoor.h"
+#include "host/class_directory.h"
+#include "host/host_app.h"
+#include "win/registry_control.h"
+#include "win/win_system.h"
+
+using namespace Cobblane;
+
+namespace {
+
+const std::vector<std::wstring> kWindowClasses = {
+    L"TessmoorGroupDialogProcClass", L"TessmoorActiveGroupFrameProcClass",
+    L"TessmoorDropsSelectDialogProcClass", L"TessmoorDropsSelectDialogProcClassMark",
+    L"TessmoorStatsDialogProcClass"};
+
+class TessmoorModuleTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        HostApp::ResetScene();
+        WinStandIn::ClearRegistry();
+    }
+
+    std::unique_ptr<PluginModule> Load() {
+        std::string error;
+        auto module = PluginModule::Load(TESSMOOR_MODULE, error);
+        EXPECT_NE(module, nullptr) << error;
+        return module;
+    }
+};
+
+}  // namespace
+
+TEST_F(TessmoorModuleTest, ExportsDescribeOneClassOfTheRightVersion) {
+    auto module = Load();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->Version(), 0x55F03700u);
+    EXPECT_STREQ(module->Description(), L"Adding drops to objects.");
+    EXPECT_EQ(module->NumberClasses(), 1);
+    ClassDesc* desc = module->ClassDescAt(0);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(module->ClassDescAt(0), desc) << "the same descriptor on every call";
+    EXPECT_EQ(module->ClassDescAt(1), nullptr);
+    EXPECT_EQ(module->ClassDescAt(-1), nullptr);
+
+    EXPECT_STREQ(desc->ClassName(), L"Cobblane");
+    EXPECT_STREQ(desc->Category(), L"Cobblane");
+    EXPECT_STREQ(desc->InternalName(), L"Tessmoor");
+    EXPECT_EQ(desc->HInstance(), module->Handle());
+    EXPECT_EQ(desc->SuperClassID(), GEOMOBJECT_CLASS_ID);
+    EXPECT_EQ(desc->ClassID(), Class_ID(0x5de96704, 0x47bf1311));
+    EXPECT_EQ(ClassDirectory::FindClass(GEOMOBJECT_CLASS_ID, desc->ClassID()), desc);
+    EXPECT_TRUE(WinStandIn::ThreadLibraryCallsDisabled(module->Handle()));
+
+    // Initialised: the window classes live until shutdown.
+    EXPECT_EQ(WinStandIn::WindowClasses(module->Handle()), kWindowClasses);
+    const HINSTANCE handle = module->Handle();
+    module.reset();
+    EXPECT_TRUE(WinStandIn::WindowClasses(handle).empty());
+    EXPECT_EQ(ClassDirectory::FindClass(GEOMOBJECT_CLASS_ID, Class_ID(0x5de96704, 0x47bf1311)), nullptr);
+}
+
+TEST_F(TessmoorModuleTest, ScatterObjectsLiveAndDieCleanlyOnTheSampleInstallFolder) {
+    SetTessmoorInstallDir(COBBLANE_SOURCE_DIR "/install");
+    PluginConfig expected;
+    ASSERT_TRUE(LoadConfiguration(expected)) << "the sample install folder loads";
+    ASSERT_FALSE(expected.librarySets.empty());
+
+    auto module = Load();
+    ASSERT_NE(module, nullptr);
+    const size_t registrations = HostApp::NotificationCount();
+    Interface* core = GetCOREInterface();
+    auto* made = static_cast<Animatable*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID()));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(HostApp::NotificationCount(), registrations + 3);
+
+    // The default group offers the library of the install folder.
+    auto* obj = static_cast<Tessmoor*>(made);
+    ASSERT_EQ(obj->groups.size(), 1u);
+    const auto& preloaded = obj->groups[0]->modelSets[0];
+    ASSERT_EQ(preloaded.size(), expected.librarySets.size());
+    for (size_t i = 0; i < preloaded.size(); ++i) {
+        EXPECT_EQ(preloaded[i].name, expected.librarySets[i].name);
+        EXPECT_FALSE(preloaded[i].enabled);
+        ASSERT_EQ(preloaded[i].models.size(), expected.librarySets[i].models.size());
+        for (size_t m = 0; m < preloaded[i].models.size(); ++m) {
+            EXPECT_EQ(preloaded[i].models[m].name, expected.librarySets[i].models[m].first);
+            EXPECT_TRUE(preloaded[i].models[m].enabled);
+        }
+    }
+    EXPECT_EQ(obj->generationOptions.convexHull, expected.groupDefaults.convexHull);
+    EXPECT_EQ(obj->generationOptions.multithread, expected.groupDefaults.multithread);
+
+    // The host shows it through a node named by the object; deleting the node
+    // deletes the object, which unregisters its notifications.
+    INode* node = core->CreateObjectNode(static_cast<Object*>(obj));
+    EXPECT_STREQ(node->GetName(), L"Cobblane");
+    core->DeleteNode(node);
+    EXPECT_EQ(HostApp::NotificationCount(), registrations);
+    BroadcastNotification(NOTIFY_PRE_EXPORT);
+}
+
+TEST_F(TessmoorModuleTest, WithoutTheRegistryValueNewObjectsTakeTheBuiltInDefaults) {
+    auto module = Load();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(WinStandIn::WindowClasses(module->Handle()), kWindowClasses);
+    auto* obj = static_cast<Tessmoor*>(
+        static_cast<Animatable*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID())));
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(obj->groups.size(), 1u);
+    const Group& group = *obj->groups[0];
+    EXPECT_TRUE(group.modelSets[0].empty());
+    EXPECT_EQ(group.minScale, 1.0f);
+    EXPECT_EQ(group.limit, 50000);
+    EXPECT_TRUE(group.useLimit);
+    EXPECT_TRUE(obj->generationOptions.convexHull);
+    obj->DeleteThis();
+}
+
+TEST(PluginLoaderTest, ModulesThatCannotBeLoadedAreRefusedWithAReason) {
+    std::string error;
+    EXPECT_EQ(PluginModule::Load("/nonexistent/Missing.so", error), nullptr);
+    EXPECT_NE(error.find("Missing.so"), std::string::npos);
+}

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "ModuleResources.h"
+#include "host/host_app.h"
+#include "win/win_system.h"
+
+TEST(ModuleResourcesTest, StringsAreReadOnlyOnceTheModuleIsAttached) {
+    EXPECT_EQ(Cobblane::ModuleHandle(), nullptr);
+    EXPECT_EQ(Cobblane::LoadResourceString(3), nullptr);
+
+    HINSTANCE module = WinStandIn::RegisterModule("Tessmoor", COBBLANE_SOURCE_DIR "/resources/Tessmoor.rc");
+    Cobblane::AttachModule(module);
+    EXPECT_EQ(Cobblane::ModuleHandle(), module);
+    EXPECT_TRUE(WinStandIn::ThreadLibraryCallsDisabled(module));
+    ASSERT_FALSE(HostApp::LocaleModules().empty());
+    EXPECT_EQ(HostApp::LocaleModules().back(), module);
+
+    struct Case {
+        int id;
+        const wchar_t* text;
+    } cases[] = {{1, L"Adding drops to objects."}, {2, L"Cobblane"}, {3, L"Cobblane"}, {4, L"Parameters"}};
+    for (const Case& c : cases) {
+        const wchar_t* s = Cobblane::LoadResourceString(c.id);
+        ASSERT_NE(s, nullptr) << c.id;
+        EXPECT_STREQ(s, c.text);
+    }
+    EXPECT_EQ(Cobblane::LoadResourceString(5), nullptr);
+    EXPECT_EQ(Cobblane::LoadResourceString(-1), nullptr);
+}

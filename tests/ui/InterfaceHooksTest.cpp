@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "DialogProcHolders.h"
+#include "InterfaceHooks.h"
+#include "Tessmoor.h"
+#include "win/win_system.h"
+
+using namespace Cobblane;
+
+TEST(InterfaceHooksTest, ErrorMessageIsAModalErrorBoxOverTheMainWindow) {
+    WinStandIn::ClearMessageBoxes();
+    ShowErrorMessage(L"Incorrect Parameters", L"Generation cancelled.");
+    const auto boxes = WinStandIn::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, GetCOREInterface()->GetMAXHWnd());
+    EXPECT_EQ(boxes[0].caption, L"Incorrect Parameters");
+    EXPECT_EQ(boxes[0].text, L"Generation cancelled.");
+    EXPECT_EQ(boxes[0].flags, MB_ICONERROR | MB_OK);
+}
+
+TEST(InterfaceHooksTest, ClosedRolloutsGiveNothingAndLeaveTheObjectAsItIs) {
+    bool hull = true, threads = true, collision = true;
+    int tries = 7;
+    EXPECT_FALSE(PullGenerateOptions(hull, threads, collision, tries));
+    EXPECT_FALSE(hull || threads || collision);
+    EXPECT_EQ(tries, 0);
+    bool byGroups = true, byInstances = true;
+    EXPECT_FALSE(PullExportFlags(byGroups, byInstances));
+    EXPECT_FALSE(byGroups || byInstances);
+
+    Tessmoor* obj = new Tessmoor(false);
+    obj->generationOptions.tryLimit = 1234;
+    obj->groupByGroups = true;
+    SetEditedObject(obj);
+    EXPECT_EQ(theStatsDialogProc.GetScatterObject(), obj);
+    EXPECT_EQ(theGeneratingProgressDialogProc.GetScatterObject(), nullptr) << "not one of the rollouts";
+    theGenerateDialogProc.ApplyToObject();
+    theExportDialogProc.ApplyToObject();
+    theParametersDialogProc.ApplyToObject();
+    EXPECT_EQ(obj->generationOptions.tryLimit, 1234);
+    EXPECT_TRUE(obj->generationOptions.convexHull);
+    EXPECT_TRUE(obj->groupByGroups);
+    SetEditedObject(nullptr);
+    EXPECT_EQ(theParametersDialogProc.GetScatterObject(), nullptr);
+    obj->DeleteThis();
+}
+
+TEST(InterfaceHooksTest, WindowClassesAreRegisteredInOrderWithTheirBackgrounds) {
+    HINSTANCE module = WinStandIn::RegisterModule("ui test", "");
+    const size_t gdi = WinStandIn::LiveGdiObjects();
+    RegisterWindowClasses(module);
+    const std::vector<std::wstring> expected = {
+        L"TessmoorGroupDialogProcClass", L"TessmoorActiveGroupFrameProcClass",
+        L"TessmoorDropsSelectDialogProcClass", L"TessmoorDropsSelectDialogProcClassMark",
+        L"TessmoorStatsDialogProcClass"};
+    EXPECT_EQ(WinStandIn::WindowClasses(module), expected);
+    const int colourIds[] = {111, 4, 111, 4, 111};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        WNDCLASSEXW wc{};
+        ASSERT_TRUE(GetClassInfoExW(module, expected[i].c_str(), &wc));
+        EXPECT_EQ(wc.style, 0x23u);
+        EXPECT_EQ(wc.cbClsExtra, 0);
+        EXPECT_EQ(wc.cbWndExtra, 30);
+        EXPECT_EQ(WinStandIn::BrushColour(wc.hbrBackground), GetColorManager()->GetColor(colourIds[i]));
+    }
+    // A second registration fails for every class and keeps no brush.
+    RegisterWindowClasses(module);
+    EXPECT_EQ(WinStandIn::LiveGdiObjects(), gdi + 5);
+    UnregisterWindowClasses(module);
+    EXPECT_TRUE(WinStandIn::WindowClasses(module).empty());
+    EXPECT_EQ(WinStandIn::LiveGdiObjects(), gdi);
+    WinStandIn::UnregisterModule(module);
+}
