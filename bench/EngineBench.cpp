@@ -1,0 +1,188 @@
+// engine_bench: samples per second, memory and spacing of the dart-throwing
+// engine on built-in targets.
+//
+//   engine_bench [--points_dir=DIR] [Google Benchmark flags]
+//
+// --points_dir writes each benchmark's placed positions to DIR/<name>.xyz, one
+// "x y z" line per sample, for checking with an independent tool. The program
+// exits with status 1 when any run placed two copies closer than allowed.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DartAlgorithm.h"
+#include "EngineRuns.h"
+#include "Footprints.h"
+#include "MemoryProbe.h"
+#include "MeshBuilders.h"
+#include "ModelShapes.h"
+#include "SpacingCheck.h"
+
+using namespace DistributionLibrary;
+
+namespace {
+
+std::string pointsDir;
+bool spacingFailed = false;
+
+// The most recent target stays built between benchmarks that share it; only one
+// is held, so large targets do not add up in the memory figures.
+const Mesh& target(const std::string& name, const std::function<Mesh()>& build) {
+    static std::string current;
+    static std::unique_ptr<Mesh> mesh;
+    if (!mesh || current != name) {
+        mesh.reset();
+        mesh = std::make_unique<Mesh>(build());
+        current = name;
+    }
+    return *mesh;
+}
+
+struct Target {
+    std::string name;
+    std::function<Mesh()> build;
+};
+
+Target square() { return {"square", [] { return fixtures::makeSquare(100); }}; }
+Target grid() { return {"grid1000", [] { return fixtures::makeQuadGrid(100, 1000); }}; }
+Target sphere() { return {"icosphere6", [] { return fixtures::makeIcosphere(50, 6); }}; }
+Target hills() { return {"heightfield1000", [] { return fixtures::makeHeightfield(100, 1000, 10); }}; }
+Target tinySquare() { return {"square10", [] { return fixtures::makeSquare(10); }}; }
+Target tinyHills() { return {"heightfield40", [] { return fixtures::makeHeightfield(40, 40, 4); }}; }
+
+// Three models from small host meshes: a set of rocks and a set of trees and
+// grass, scale and spacing ranges, footprint prisms tested, a patchy mask.
+DistributionParameters realisticParameters(ITextureSource* mask) {
+    std::vector<ModelFootprint> table(3);
+    BuildModelFootprint(fixtures::makeRockMesh(), table[0]);
+    BuildModelFootprint(fixtures::makeTreeMesh(), table[1]);
+    BuildModelFootprint(fixtures::makeGrassMesh(), table[2]);
+    DistributionParameters p = fixtures::fairParameters(0.3, 11);
+    p.models = fixtures::makeModelChoice(std::move(table), {{{{0, 1.0}}, 1.0}, {{{1, 1.0}, {2, 4.0}}, 2.0}});
+    p.minDistance = 0.3;
+    p.maxDistance = 0.8;
+    p.minScale = 0.5;
+    p.maxScale = 1.2;
+    p.convexHull = true;
+    p.mask = mask;
+    return p;
+}
+
+void writePoints(const std::string& benchmarkName, const std::vector<Sample>& samples) {
+    std::string file = benchmarkName;
+    for (char& c : file)
+        if (c == '/' || c == ':') c = '_';
+    const std::string path = pointsDir + "/" + file + ".xyz";
+    std::ofstream out(path);
+    char line[96];
+    for (const Point3D& p : fixtures::positionsOf(samples)) {
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", p.x, p.y, p.z);
+        out << line;
+    }
+    if (!out) std::fprintf(stderr, "could not write %s\n", path.c_str());
+}
+
+// One group per iteration on a fresh algorithm; the time covers Prepare,
+// Compute and Commit. `required` is the distance every pair must keep.
+void runScatter(benchmark::State& state, const Target& t, const std::function<DistributionParameters(const Mesh&)>& make,
+                double required) {
+    const Mesh& mesh = target(t.name, t.build);
+    const DistributionParameters parameters = make(mesh);
+    bench::MemoryProbe memory;
+    double samples = 0, engineBytes = 0, processPeak = 0;
+    size_t violations = 0;
+    bool written = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        memory.start();
+        fixtures::RecordingProgress progress;
+        auto algorithm = std::make_unique<DartAlgorithm>();
+        algorithm->SetMesh(&mesh);
+        algorithm->SetProgress(&progress);
+        algorithm->Reset();
+        algorithm->parameters = parameters;
+        state.ResumeTiming();
+
+        std::vector<Sample> placed = fixtures::runGroup(*algorithm);
+
+        state.PauseTiming();
+        engineBytes = static_cast<double>(memory.peakSinceStart());
+        processPeak = static_cast<double>(memory.processPeak());
+        algorithm.reset();
+        samples += static_cast<double>(placed.size());
+        const fixtures::SpacingReport report = fixtures::checkSpacing(placed, required);
+        violations += report.violations + report.nonFinite;
+        if (!pointsDir.empty() && !written) {
+            writePoints(state.name(), placed);
+            written = true;
+        }
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["samples"] = samples / runs;
+    state.counters["samples_per_second"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+    state.counters["engine_MiB"] = engineBytes / (1024.0 * 1024.0);
+    state.counters["peak_MiB"] = processPeak / (1024.0 * 1024.0);
+    state.counters["bytes_per_sample"] = samples > 0 ? engineBytes / (samples / runs) : 0.0;
+    state.counters["violations"] = static_cast<double>(violations);
+    state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
+    if (violations) {
+        spacingFailed = true;
+        state.SkipWithError("copies placed closer than allowed");
+    }
+}
+
+void registerFair(const std::string& prefix, const Target& t, double r) {
+    const std::string name = prefix + "/" + t.name + "/r:" + std::to_string(r).substr(0, 3);
+    benchmark::RegisterBenchmark(name.c_str(), [t, r](benchmark::State& state) {
+        runScatter(state, t, [r](const Mesh&) { return fixtures::fairParameters(r, 1); }, r);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void registerRealistic(const std::string& prefix, const Target& t) {
+    const std::string name = prefix + "/" + t.name;
+    benchmark::RegisterBenchmark(name.c_str(), [t](benchmark::State& state) {
+        const Mesh& mesh = target(t.name, t.build);
+        fixtures::PatternTexture mask(mesh, 25.0);
+        runScatter(state, t, [&mask](const Mesh&) { return realisticParameters(&mask); },
+                   realisticParameters(nullptr).minDistance);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const char* flag = "--points_dir=";
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+            pointsDir = argv[i] + std::strlen(flag);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+
+    registerFair("Smoke/Fair", tinySquare(), 1.0);
+    registerRealistic("Smoke/Realistic", tinyHills());
+    for (double r : {1.0, 0.2}) registerFair("Fair", square(), r);
+    for (double r : {1.0, 0.2}) registerFair("Fair", grid(), r);
+    for (double r : {1.0, 0.4}) registerFair("Fair", sphere(), r);
+    for (double r : {1.0, 0.2}) registerFair("Fair", hills(), r);
+    registerRealistic("Realistic", hills());
+
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (spacingFailed) {
+        std::fprintf(stderr, "engine_bench: copies were placed closer than allowed\n");
+        return 1;
+    }
+    return 0;
+}
