@@ -28,6 +28,8 @@ using namespace DistributionLibrary;
 
 namespace {
 
+using DistributionLibrary::Mesh;
+
 std::string pointsDir;
 bool spacingFailed = false;
 
@@ -54,7 +56,7 @@ Target grid() { return {"grid1000", [] { return fixtures::makeQuadGrid(100, 1000
 Target sphere() { return {"icosphere6", [] { return fixtures::makeIcosphere(50, 6); }}; }
 Target hills() { return {"heightfield1000", [] { return fixtures::makeHeightfield(100, 1000, 10); }}; }
 Target tinySquare() { return {"square10", [] { return fixtures::makeSquare(10); }}; }
-Target tinyHills() { return {"heightfield40", [] { return fixtures::makeHeightfield(40, 40, 4); }}; }
+Target tinyHills() { return {"heightfield16", [] { return fixtures::makeHeightfield(16, 16, 1.5); }}; }
 
 // Three models from small host meshes: a set of rocks and a set of trees and
 // grass, scale and spacing ranges, footprint prisms tested, a patchy mask.
@@ -90,8 +92,8 @@ void writePoints(const std::string& benchmarkName, const std::vector<Sample>& sa
 
 // One group per iteration on a fresh algorithm; the time covers Prepare,
 // Compute and Commit. `required` is the distance every pair must keep.
-void runScatter(benchmark::State& state, const Target& t, const std::function<DistributionParameters(const Mesh&)>& make,
-                double required) {
+void runScatter(benchmark::State& state, const std::string& name, const Target& t,
+                const std::function<DistributionParameters(const Mesh&)>& make, double required) {
     const Mesh& mesh = target(t.name, t.build);
     const DistributionParameters parameters = make(mesh);
     bench::MemoryProbe memory;
@@ -119,7 +121,7 @@ void runScatter(benchmark::State& state, const Target& t, const std::function<Di
         const fixtures::SpacingReport report = fixtures::checkSpacing(placed, required);
         violations += report.violations + report.nonFinite;
         if (!pointsDir.empty() && !written) {
-            writePoints(state.name(), placed);
+            writePoints(name, placed);
             written = true;
         }
         state.ResumeTiming();
@@ -140,17 +142,17 @@ void runScatter(benchmark::State& state, const Target& t, const std::function<Di
 
 void registerFair(const std::string& prefix, const Target& t, double r) {
     const std::string name = prefix + "/" + t.name + "/r:" + std::to_string(r).substr(0, 3);
-    benchmark::RegisterBenchmark(name.c_str(), [t, r](benchmark::State& state) {
-        runScatter(state, t, [r](const Mesh&) { return fixtures::fairParameters(r, 1); }, r);
+    benchmark::RegisterBenchmark(name.c_str(), [name, t, r](benchmark::State& state) {
+        runScatter(state, name, t, [r](const Mesh&) { return fixtures::fairParameters(r, 1); }, r);
     })->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void registerRealistic(const std::string& prefix, const Target& t) {
     const std::string name = prefix + "/" + t.name;
-    benchmark::RegisterBenchmark(name.c_str(), [t](benchmark::State& state) {
+    benchmark::RegisterBenchmark(name.c_str(), [name, t](benchmark::State& state) {
         const Mesh& mesh = target(t.name, t.build);
         fixtures::PatternTexture mask(mesh, 25.0);
-        runScatter(state, t, [&mask](const Mesh&) { return realisticParameters(&mask); },
+        runScatter(state, name, t, [&mask](const Mesh&) { return realisticParameters(&mask); },
                    realisticParameters(nullptr).minDistance);
     })->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -12,9 +12,9 @@ namespace demo {
 
 std::vector<GroupSpec> builtInGroups() {
     return {
-        {"rocks", 0, 3.0, 6.0, 0.8, 2.0, true, false, 101},
-        {"trees", 1, 1.0, 3.0, 0.6, 1.2, true, false, 202},
-        {"grass", 2, 0.2, 0.4, 0.6, 1.4, false, true, 303},
+        {"rocks", 0, 3.0, 6.0, 0.8, 2.0, true, false, 1000000, 101},
+        {"trees", 1, 1.0, 3.0, 0.6, 1.2, true, false, 1000000, 202},
+        {"grass", 2, 0.2, 0.4, 0.6, 1.4, true, true, 20000, 303},
     };
 }
 
@@ -42,6 +42,7 @@ std::vector<GroupOutcome> scatter(IAlgorithm& algorithm, const DistributionLibra
         p.maxScale = g.maxScale;
         p.convexHull = g.convexHull;
         p.mask = g.masked ? &patches : nullptr;
+        p.limit = g.limit;
         p.multithread = multithread;
         bar.SetCaption(g.name);
 

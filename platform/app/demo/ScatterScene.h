@@ -17,7 +17,8 @@ struct GroupSpec {
     int32_t model;  // index into the built-in models
     double minDistance, maxDistance, minScale, maxScale;
     bool convexHull;
-    bool masked;  // follows the terrain's patch pattern
+    bool masked;    // follows the terrain's patch pattern
+    int32_t limit;  // most copies the group may place
     int32_t seed;
 };
 
