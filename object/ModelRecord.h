@@ -30,7 +30,8 @@ struct ModelKey {
     int32_t setIndex = 0;
     int32_t modelIndex = 0;
     bool operator<(const ModelKey& b) const {
-        return std::tie(sourceType, setIndex, modelIndex) < std::tie(b.sourceType, b.setIndex, b.modelIndex);
+        return std::tie(sourceType, setIndex, modelIndex) <
+               std::tie(b.sourceType, b.setIndex, b.modelIndex);
     }
     bool operator==(const ModelKey& b) const {
         return sourceType == b.sourceType && setIndex == b.setIndex && modelIndex == b.modelIndex;

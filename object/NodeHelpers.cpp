@@ -8,7 +8,8 @@ bool GetNodeMesh(INode* node, Mesh& mesh, TimeValue t) {
         return false;
     }
     Object* obj = node->EvalWorldState(t, TRUE).obj;
-    if (!obj || obj->SuperClassID() != GEOMOBJECT_CLASS_ID || !obj->CanConvertToType(triObjectClassID()))
+    if (!obj || obj->SuperClassID() != GEOMOBJECT_CLASS_ID ||
+        !obj->CanConvertToType(triObjectClassID()))
         return false;
     Object* converted = obj->ConvertToType(t, triObjectClassID());
     auto* tri = dynamic_cast<TriObject*>(converted);

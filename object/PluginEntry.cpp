@@ -19,7 +19,9 @@ COBBLANE_EXPORT const wchar_t* LibDescription() { return Cobblane::LoadResourceS
 
 COBBLANE_EXPORT int LibNumberClasses() { return 1; }
 
-COBBLANE_EXPORT ClassDesc* LibClassDesc(int i) { return i == 0 ? Cobblane::GetTessmoorClassDesc() : nullptr; }
+COBBLANE_EXPORT ClassDesc* LibClassDesc(int i) {
+    return i == 0 ? Cobblane::GetTessmoorClassDesc() : nullptr;
+}
 
 // The 2020 host's plug-in version: release 22000, API 55, SDK revision 0.
 COBBLANE_EXPORT ULONG LibVersion() { return 0x55F03700; }

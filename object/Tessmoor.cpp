@@ -1,8 +1,8 @@
 #include "Tessmoor.h"
 
 #include "InterfaceHooks.h"
-#include "PluginConfig.h"
 #include "ModuleResources.h"
+#include "PluginConfig.h"
 
 namespace Cobblane {
 
@@ -15,7 +15,9 @@ const wchar_t* StringOrEmpty(int id) {
 
 // Between an export's start and its end or failure the object offers no
 // multiple render meshes.
-void OnExportStarts(void* param, NotifyInfo*) { static_cast<Tessmoor*>(param)->renderMeshes = false; }
+void OnExportStarts(void* param, NotifyInfo*) {
+    static_cast<Tessmoor*>(param)->renderMeshes = false;
+}
 void OnExportEnds(void* param, NotifyInfo*) { static_cast<Tessmoor*>(param)->renderMeshes = true; }
 
 }  // namespace
@@ -108,16 +110,19 @@ bool Tessmoor::PrepareDisplay(const MaxSDK::Graphics::UpdateDisplayContext& disp
     return SimpleObject2::PrepareDisplay(displayContext);
 }
 
-bool Tessmoor::UpdatePerNodeItems(const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
-                                  MaxSDK::Graphics::UpdateNodeContext& nodeContext,
-                                  MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) {
-    return SimpleObject2::UpdatePerNodeItems(displayContext, nodeContext, targetRenderItemContainer);
+bool Tessmoor::UpdatePerNodeItems(
+    const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
+    MaxSDK::Graphics::UpdateNodeContext& nodeContext,
+    MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) {
+    return SimpleObject2::UpdatePerNodeItems(displayContext, nodeContext,
+                                             targetRenderItemContainer);
 }
 
-bool Tessmoor::UpdatePerViewItems(const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
-                                  MaxSDK::Graphics::UpdateNodeContext& nodeContext,
-                                  MaxSDK::Graphics::UpdateViewContext& viewContext,
-                                  MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) {
+bool Tessmoor::UpdatePerViewItems(
+    const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
+    MaxSDK::Graphics::UpdateNodeContext& nodeContext,
+    MaxSDK::Graphics::UpdateViewContext& viewContext,
+    MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) {
     return SimpleObject2::UpdatePerViewItems(displayContext, nodeContext, viewContext,
                                              targetRenderItemContainer);
 }
@@ -150,7 +155,8 @@ Group* Tessmoor::AddGroup() {
 }
 
 Group* Tessmoor::ActiveGroup() {
-    if (activeGroupIndex < 0 || static_cast<size_t>(activeGroupIndex) >= groups.size()) return nullptr;
+    if (activeGroupIndex < 0 || static_cast<size_t>(activeGroupIndex) >= groups.size())
+        return nullptr;
     return groups[static_cast<size_t>(activeGroupIndex)].get();
 }
 

@@ -16,6 +16,7 @@
 #include "ModelFootprint.h"
 #include "ModelRecord.h"
 #include "Preset.h"
+#include "SampleGrid.h"
 #include "TextureBlock.h"
 #include "UndoStep.h"
 #include "host_sdk.h"
@@ -33,7 +34,13 @@ class Tessmoor : public SimpleObject2,
 public:
     // Reference slots below 4; model node slot i is 4 + i, library node slot
     // k is 4 + M + k (M model records).
-    enum { PARAMETERS_REF = 0, TARGET_REF = 1, MATERIAL_REF = 2, LAYER_REF = 3, FIRST_MODEL_REF = 4 };
+    enum {
+        PARAMETERS_REF = 0,
+        TARGET_REF = 1,
+        MATERIAL_REF = 2,
+        LAYER_REF = 3,
+        FIRST_MODEL_REF = 4
+    };
     static constexpr int kRolloutCount = 11;
 
     // A loading object waits for the scene file; a new one gets a group and a
@@ -67,13 +74,15 @@ public:
     // The display interface's operations are the object's own.
     unsigned long GetObjectDisplayRequirement() const override;
     bool PrepareDisplay(const MaxSDK::Graphics::UpdateDisplayContext& displayContext) override;
-    bool UpdatePerNodeItems(const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
-                            MaxSDK::Graphics::UpdateNodeContext& nodeContext,
-                            MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) override;
-    bool UpdatePerViewItems(const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
-                            MaxSDK::Graphics::UpdateNodeContext& nodeContext,
-                            MaxSDK::Graphics::UpdateViewContext& viewContext,
-                            MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) override;
+    bool UpdatePerNodeItems(
+        const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
+        MaxSDK::Graphics::UpdateNodeContext& nodeContext,
+        MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) override;
+    bool UpdatePerViewItems(
+        const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
+        MaxSDK::Graphics::UpdateNodeContext& nodeContext,
+        MaxSDK::Graphics::UpdateViewContext& viewContext,
+        MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) override;
 
     // Render data for other plug-ins; empty between renders.
     uint64_t GetModelNodeCount() override { return renderModelNodes.size(); }
@@ -130,6 +139,7 @@ public:
     DistributionLibrary::DartAlgorithm algorithm;
     bool busy = false;
     bool hasResult = false;
+    // The running generation job; the generation command makes and deletes it.
     AlgorithmWorkerThread* job = nullptr;
     bool usePlaceholders = false;
     std::vector<Mesh> placeholderShapes;
@@ -142,6 +152,7 @@ public:
     std::map<int32_t, bool> deletedTriangles;
     std::map<Group*, std::vector<bool>> keepBits;
     bool deletionPending = false;
+    SampleGrid sampleGrid;
     INode* renderNode = nullptr;
     std::vector<INode*> renderModelNodes;
     std::vector<RenderInstanceRecord> renderRecords;

@@ -12,14 +12,16 @@ T* SlotValue(const std::vector<T*>& slots, int index) {
 
 template <class T>
 void SetSlotValue(std::vector<T*>& slots, int index, T* value) {
-    if (static_cast<size_t>(index) >= slots.size()) slots.resize(static_cast<size_t>(index) + 1, nullptr);
+    if (static_cast<size_t>(index) >= slots.size())
+        slots.resize(static_cast<size_t>(index) + 1, nullptr);
     slots[static_cast<size_t>(index)] = value;
 }
 
 }  // namespace
 
 int Tessmoor::NumRefs() {
-    return FIRST_MODEL_REF + static_cast<int>(modelRecords.size()) + static_cast<int>(libraryMap.size());
+    return FIRST_MODEL_REF + static_cast<int>(modelRecords.size()) +
+           static_cast<int>(libraryMap.size());
 }
 
 Tessmoor::Slot Tessmoor::SlotOf(int i, int& index) {
@@ -31,24 +33,36 @@ Tessmoor::Slot Tessmoor::SlotOf(int i, int& index) {
     if (index >= 0 && index < models) return Slot::Model;
     index = 0;
     switch (i) {
-        case PARAMETERS_REF: return Slot::Parameters;
-        case TARGET_REF: return Slot::Target;
-        case MATERIAL_REF: return Slot::Material;
-        case LAYER_REF: return Slot::Layer;
-        default: return Slot::None;
+        case PARAMETERS_REF:
+            return Slot::Parameters;
+        case TARGET_REF:
+            return Slot::Target;
+        case MATERIAL_REF:
+            return Slot::Material;
+        case LAYER_REF:
+            return Slot::Layer;
+        default:
+            return Slot::None;
     }
 }
 
 RefTargetHandle Tessmoor::GetReference(int i) {
     int index = 0;
     switch (SlotOf(i, index)) {
-        case Slot::Parameters: return parameters;
-        case Slot::Target: return targetNode;
-        case Slot::Material: return displayMaterial;
-        case Slot::Layer: return objectLayer;
-        case Slot::Model: return SlotValue(modelNodeSlots, index);
-        case Slot::Library: return SlotValue(libraryNodeSlots, index);
-        case Slot::None: break;
+        case Slot::Parameters:
+            return parameters;
+        case Slot::Target:
+            return targetNode;
+        case Slot::Material:
+            return displayMaterial;
+        case Slot::Layer:
+            return objectLayer;
+        case Slot::Model:
+            return SlotValue(modelNodeSlots, index);
+        case Slot::Library:
+            return SlotValue(libraryNodeSlots, index);
+        case Slot::None:
+            break;
     }
     return nullptr;
 }
@@ -85,7 +99,8 @@ void Tessmoor::SetReference(int i, RefTargetHandle target) {
 }
 
 void Tessmoor::SetModelNode(int32_t i, INode* node) {
-    if (i >= 0 && static_cast<size_t>(i) < modelRecords.size()) ReplaceReference(FIRST_MODEL_REF + i, node);
+    if (i >= 0 && static_cast<size_t>(i) < modelRecords.size())
+        ReplaceReference(FIRST_MODEL_REF + i, node);
 }
 
 INode* Tessmoor::GetModelNode(int32_t i) {

@@ -45,7 +45,8 @@ void TessmoorGenerateDialogProc::ApplyToObject() {
     if (!scatterObject) return;
     GenerationOptions read;
     // A closed rollout has no values to give; the object keeps its own.
-    if (PullGenerateOptions(read.convexHull, read.multithread, read.useCollisionObjects, read.tryLimit))
+    if (PullGenerateOptions(read.convexHull, read.multithread, read.useCollisionObjects,
+                            read.tryLimit))
         scatterObject->generationOptions = read;
 }
 

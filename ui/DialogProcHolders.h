@@ -7,17 +7,17 @@ namespace Cobblane {
 
 class Tessmoor;
 
-#define COBBLANE_ROLLOUT_HOLDER(Name)                                                \
-    class Name {                                                                     \
-    public:                                                                          \
+#define COBBLANE_ROLLOUT_HOLDER(Name)                                               \
+    class Name {                                                                    \
+    public:                                                                         \
         virtual void SetScatterObject(Tessmoor* object) { scatterObject = object; } \
         virtual Tessmoor* GetScatterObject() { return scatterObject; }              \
         /* Copies the rollout's control values into the object. */                  \
-        virtual void ApplyToObject();                                                \
-        virtual ~Name() = default;                                                   \
-                                                                                     \
-    private:                                                                         \
-        static Tessmoor* scatterObject;                                              \
+        virtual void ApplyToObject();                                               \
+        virtual ~Name() = default;                                                  \
+                                                                                    \
+    private:                                                                        \
+        static Tessmoor* scatterObject;                                             \
     }
 
 COBBLANE_ROLLOUT_HOLDER(TessmoorPresetDialogProc);

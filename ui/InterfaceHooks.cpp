@@ -54,7 +54,8 @@ void EnableRegenerateButton(bool) { Called("EnableRegenerateButton"); }
 
 void ShowErrorMessage(std::wstring caption, std::wstring text) {
     Called("ShowErrorMessage");
-    MessageBoxW(GetCOREInterface()->GetMAXHWnd(), text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+    MessageBoxW(GetCOREInterface()->GetMAXHWnd(), text.c_str(), caption.c_str(),
+                MB_ICONERROR | MB_OK);
 }
 
 void RegisterWindowClasses(HINSTANCE module) {

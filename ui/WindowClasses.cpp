@@ -13,10 +13,8 @@ struct ClassSpec {
 
 // Background 111 for the list windows, 4 for the frame bars around a selection.
 constexpr ClassSpec kClasses[] = {
-    {L"TessmoorGroupDialogProcClass", 111},
-    {L"TessmoorActiveGroupFrameProcClass", 4},
-    {L"TessmoorDropsSelectDialogProcClass", 111},
-    {L"TessmoorDropsSelectDialogProcClassMark", 4},
+    {L"TessmoorGroupDialogProcClass", 111},       {L"TessmoorActiveGroupFrameProcClass", 4},
+    {L"TessmoorDropsSelectDialogProcClass", 111}, {L"TessmoorDropsSelectDialogProcClassMark", 4},
     {L"TessmoorStatsDialogProcClass", 111},
 };
 

@@ -60,7 +60,8 @@ TEST_F(TessmoorModuleTest, ExportsDescribeOneClassOfTheRightVersion) {
     const HINSTANCE handle = module->Handle();
     module.reset();
     EXPECT_TRUE(WinStandIn::WindowClasses(handle).empty());
-    EXPECT_EQ(ClassDirectory::FindClass(GEOMOBJECT_CLASS_ID, Class_ID(0x5de96704, 0x47bf1311)), nullptr);
+    EXPECT_EQ(ClassDirectory::FindClass(GEOMOBJECT_CLASS_ID, Class_ID(0x5de96704, 0x47bf1311)),
+              nullptr);
 }
 
 TEST_F(TessmoorModuleTest, ScatterObjectsLiveAndDieCleanlyOnTheSampleInstallFolder) {
@@ -73,7 +74,8 @@ TEST_F(TessmoorModuleTest, ScatterObjectsLiveAndDieCleanlyOnTheSampleInstallFold
     ASSERT_NE(module, nullptr);
     const size_t registrations = HostApp::NotificationCount();
     Interface* core = GetCOREInterface();
-    auto* made = static_cast<Animatable*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID()));
+    auto* made =
+        static_cast<Animatable*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID()));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(HostApp::NotificationCount(), registrations + 3);
 
@@ -107,8 +109,8 @@ TEST_F(TessmoorModuleTest, WithoutTheRegistryValueNewObjectsTakeTheBuiltInDefaul
     auto module = Load();
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(WinStandIn::WindowClasses(module->Handle()), kWindowClasses);
-    auto* obj = static_cast<Tessmoor*>(
-        static_cast<Animatable*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID())));
+    auto* obj = static_cast<Tessmoor*>(static_cast<Animatable*>(
+        GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID())));
     ASSERT_NE(obj, nullptr);
     ASSERT_EQ(obj->groups.size(), 1u);
     const Group& group = *obj->groups[0];

@@ -8,7 +8,8 @@ TEST(ModuleResourcesTest, StringsAreReadOnlyOnceTheModuleIsAttached) {
     EXPECT_EQ(Cobblane::ModuleHandle(), nullptr);
     EXPECT_EQ(Cobblane::LoadResourceString(3), nullptr);
 
-    HINSTANCE module = WinStandIn::RegisterModule("Tessmoor", COBBLANE_SOURCE_DIR "/resources/Tessmoor.rc");
+    HINSTANCE module =
+        WinStandIn::RegisterModule("Tessmoor", COBBLANE_SOURCE_DIR "/resources/Tessmoor.rc");
     Cobblane::AttachModule(module);
     EXPECT_EQ(Cobblane::ModuleHandle(), module);
     EXPECT_TRUE(WinStandIn::ThreadLibraryCallsDisabled(module));
@@ -18,7 +19,8 @@ TEST(ModuleResourcesTest, StringsAreReadOnlyOnceTheModuleIsAttached) {
     struct Case {
         int id;
         const wchar_t* text;
-    } cases[] = {{1, L"Adding drops to objects."}, {2, L"Cobblane"}, {3, L"Cobblane"}, {4, L"Parameters"}};
+    } cases[] = {
+        {1, L"Adding drops to objects."}, {2, L"Cobblane"}, {3, L"Cobblane"}, {4, L"Parameters"}};
     for (const Case& c : cases) {
         const wchar_t* s = Cobblane::LoadResourceString(c.id);
         ASSERT_NE(s, nullptr) << c.id;

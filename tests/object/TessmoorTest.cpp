@@ -75,7 +75,8 @@ TEST_F(TessmoorTest, NewAndLoadingObjectsStartDifferently) {
 }
 
 TEST_F(TessmoorTest, NewGroupsOfferEveryLibrarySetUnselectedWithAllModelsSelected) {
-    LibrarySet rocks(L"Rocks", L"C:\\lib\\rocks.max", L"C:\\lib\\rocks.bmp", L"C:\\lib\\rocks_icon.bmp");
+    LibrarySet rocks(L"Rocks", L"C:\\lib\\rocks.max", L"C:\\lib\\rocks.bmp",
+                     L"C:\\lib\\rocks_icon.bmp");
     rocks.AddModel(L"Boulder");
     rocks.AddModel(L"Pebble");
     PluginConfig::Get().librarySets = {rocks, LibrarySet(L"Empty", L"e.max", L"e.bmp", L"ei.bmp")};
@@ -118,8 +119,11 @@ TEST_F(TessmoorTest, ReferenceIndicesNameTheFixedSlotsThenModelsThenLibraryNodes
         int index;
         RefTargetHandle expected;
     } cases[] = {
-        {0, nullptr}, {2, obj->displayMaterial}, {4, model[0]}, {5, model[1]}, {6, lib[0]},
-        {7, lib[1]},  {8, lib[2]},               {9, nullptr},  {-1, nullptr},
+        {0, nullptr},  {2, obj->displayMaterial},
+        {4, model[0]}, {5, model[1]},
+        {6, lib[0]},   {7, lib[1]},
+        {8, lib[2]},   {9, nullptr},
+        {-1, nullptr},
     };
     for (const Case& c : cases) EXPECT_EQ(obj->GetReference(c.index), c.expected) << c.index;
     EXPECT_EQ(obj->modelRecords[1].node, model[1]) << "a model slot mirrors its record's node";
@@ -166,7 +170,8 @@ TEST_F(TessmoorTest, SlotTablesGrowPastAThousandModelsAndLibraryEntries) {
     EXPECT_EQ(obj->GetLibraryNode(count - 1), lib);
     const ULONG libHandle = lib->GetHandle();
     obj->DeleteThis();
-    EXPECT_EQ(core->GetINodeByHandle(libHandle), nullptr) << "the library node went with the object";
+    EXPECT_EQ(core->GetINodeByHandle(libHandle), nullptr)
+        << "the library node went with the object";
     EXPECT_EQ(core->GetINodeByName(L"last model"), model);
 }
 
@@ -252,7 +257,8 @@ TEST_F(TessmoorTest, ExportNotificationsSwitchRenderMeshesOffUntilTheExportEnds)
         Tessmoor* a = new Tessmoor(false);
         Tessmoor* b = new Tessmoor(true);
         for (int code : c.codes) BroadcastNotification(code);
-        EXPECT_EQ(a->renderMeshes, c.renderMeshes) << c.codes.size() << " codes, last " << c.codes.back();
+        EXPECT_EQ(a->renderMeshes, c.renderMeshes)
+            << c.codes.size() << " codes, last " << c.codes.back();
         EXPECT_EQ(b->renderMeshes, c.renderMeshes);
         a->DeleteThis();
         b->DeleteThis();

@@ -164,7 +164,9 @@ void Count(void* param, NotifyInfo* info) {
 }
 
 Counter* removeDuringBroadcast = nullptr;
-void RemoveOther(void*, NotifyInfo*) { UnRegisterNotification(Count, removeDuringBroadcast, NOTIFY_PRE_EXPORT); }
+void RemoveOther(void*, NotifyInfo*) {
+    UnRegisterNotification(Count, removeDuringBroadcast, NOTIFY_PRE_EXPORT);
+}
 
 }  // namespace
 

@@ -15,14 +15,14 @@ protected:
         {
             std::ofstream out(script_);
             out << "// comment\n"
-               "STRINGTABLE\n"
-               "BEGIN\n"
-               "    1 \"Plain\"\n"
-               "    2, \"Say \"\"hi\"\"\\tnow\"\n"
-               "    3 \"Gr\xC3\xBC\xC3\x9F\"\n"
-               "    4 \"\"\n"
-               "    bad line\n"
-               "END\n";
+                   "STRINGTABLE\n"
+                   "BEGIN\n"
+                   "    1 \"Plain\"\n"
+                   "    2, \"Say \"\"hi\"\"\\tnow\"\n"
+                   "    3 \"Gr\xC3\xBC\xC3\x9F\"\n"
+                   "    4 \"\"\n"
+                   "    bad line\n"
+                   "END\n";
         }
         module_ = WinStandIn::RegisterModule("test", script_);
     }

@@ -33,7 +33,8 @@ TEST(InterfaceHooksTest, ClosedRolloutsGiveNothingAndLeaveTheObjectAsItIs) {
     obj->groupByGroups = true;
     SetEditedObject(obj);
     EXPECT_EQ(theStatsDialogProc.GetScatterObject(), obj);
-    EXPECT_EQ(theGeneratingProgressDialogProc.GetScatterObject(), nullptr) << "not one of the rollouts";
+    EXPECT_EQ(theGeneratingProgressDialogProc.GetScatterObject(), nullptr)
+        << "not one of the rollouts";
     theGenerateDialogProc.ApplyToObject();
     theExportDialogProc.ApplyToObject();
     theParametersDialogProc.ApplyToObject();
@@ -61,7 +62,8 @@ TEST(InterfaceHooksTest, WindowClassesAreRegisteredInOrderWithTheirBackgrounds) 
         EXPECT_EQ(wc.style, 0x23u);
         EXPECT_EQ(wc.cbClsExtra, 0);
         EXPECT_EQ(wc.cbWndExtra, 30);
-        EXPECT_EQ(WinStandIn::BrushColour(wc.hbrBackground), GetColorManager()->GetColor(colourIds[i]));
+        EXPECT_EQ(WinStandIn::BrushColour(wc.hbrBackground),
+                  GetColorManager()->GetColor(colourIds[i]));
     }
     // A second registration fails for every class and keeps no brush.
     RegisterWindowClasses(module);

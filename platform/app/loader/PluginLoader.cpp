@@ -20,7 +20,8 @@ bool Resolve(void* library, const char* name, F& out) {
 std::string ResourceScriptOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? path.substr(0, dot) : path) + ".rc";
 }
 
@@ -35,10 +36,13 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         return nullptr;
     }
     void* lib = module->library_;
-    if (!Resolve(lib, "DllMain", module->dllMain_) || !Resolve(lib, "LibDescription", module->description_) ||
+    if (!Resolve(lib, "DllMain", module->dllMain_) ||
+        !Resolve(lib, "LibDescription", module->description_) ||
         !Resolve(lib, "LibNumberClasses", module->numberClasses_) ||
-        !Resolve(lib, "LibClassDesc", module->classDesc_) || !Resolve(lib, "LibVersion", module->version_) ||
-        !Resolve(lib, "LibInitialize", module->initialize_) || !Resolve(lib, "LibShutdown", module->shutdown_)) {
+        !Resolve(lib, "LibClassDesc", module->classDesc_) ||
+        !Resolve(lib, "LibVersion", module->version_) ||
+        !Resolve(lib, "LibInitialize", module->initialize_) ||
+        !Resolve(lib, "LibShutdown", module->shutdown_)) {
         error = path + " lacks a plug-in entry point";
         return nullptr;
     }
@@ -48,8 +52,8 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         return nullptr;
     }
     const ULONG version = module->version_();
-    if (std::find(std::begin(kAcceptedPluginVersions), std::end(kAcceptedPluginVersions), version) ==
-        std::end(kAcceptedPluginVersions)) {
+    if (std::find(std::begin(kAcceptedPluginVersions), std::end(kAcceptedPluginVersions),
+                  version) == std::end(kAcceptedPluginVersions)) {
         error = path + " was built for another host version";
         return nullptr;
     }
@@ -76,6 +80,6 @@ PluginModule::~PluginModule() {
 void SetTessmoorInstallDir(const std::string& folder) {
     std::wstring windowsForm = std::filesystem::path(folder).wstring();
     std::replace(windowsForm.begin(), windowsForm.end(), L'/', L'\\');
-    WinStandIn::SetRegistryString(HKEY_LOCAL_MACHINE, L"Software\\Cobblane\\Cobblane 3DSDuv2020", L"InstallDir",
-                                  windowsForm);
+    WinStandIn::SetRegistryString(HKEY_LOCAL_MACHINE, L"Software\\Cobblane\\Cobblane 3DSDuv2020",
+                                  L"InstallDir", windowsForm);
 }

@@ -3,10 +3,14 @@
 COLORREF IColorManager::GetColor(int id) const {
     // A fixed dark theme, so that drawing is the same on every run.
     switch (id) {
-        case 4: return RGB(255, 200, 0);     // selection frames
-        case 111: return RGB(68, 68, 68);    // list backgrounds
-        case 113: return RGB(86, 86, 86);    // static controls
-        default: return RGB(68, 68, 68);
+        case 4:
+            return RGB(255, 200, 0);  // selection frames
+        case 111:
+            return RGB(68, 68, 68);  // list backgrounds
+        case 113:
+            return RGB(86, 86, 86);  // static controls
+        default:
+            return RGB(68, 68, 68);
     }
 }
 

@@ -19,4 +19,6 @@ void* MaxHeapOperators::operator new(std::size_t size, const std::nothrow_t&) no
 
 void MaxHeapOperators::operator delete(void* p) noexcept { ::operator delete(p); }
 
-void MaxHeapOperators::operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+void MaxHeapOperators::operator delete(void* p, const std::nothrow_t&) noexcept {
+    ::operator delete(p);
+}

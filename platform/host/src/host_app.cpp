@@ -16,7 +16,8 @@ void ResetScene() {
     INode* root = core->GetRootNode();
     while (root->NumberOfChildren() > 0) core->DeleteNode(root->GetChildNode(0), FALSE);
     auto* layers = static_cast<ILayerManager*>(core->GetCOREInterface(LAYERMANAGER_INTERFACE()));
-    for (int i = layers->GetLayerCount() - 1; i > 0; --i) layers->DeleteLayer(layers->GetLayer(i)->GetName());
+    for (int i = layers->GetLayerCount() - 1; i > 0; --i)
+        layers->DeleteLayer(layers->GetLayer(i)->GetName());
     core->ClearNodeSelection();
     core->SetTime(0);
     State().deletedNodes.clear();

@@ -39,7 +39,8 @@ INode* Interface::GetINodeByName(const MCHAR* name) {
 }
 
 INode* Interface::GetINodeByHandle(ULONG handle) {
-    return FindDepthFirst(root_, [&](INode* n) { return !n->IsRootNode() && n->handle_ == handle; });
+    return FindDepthFirst(root_,
+                          [&](INode* n) { return !n->IsRootNode() && n->handle_ == handle; });
 }
 
 INode* Interface::CreateObjectNode(Object* obj) {
@@ -47,7 +48,9 @@ INode* Interface::CreateObjectNode(Object* obj) {
     if (obj) obj->InitNodeName(name);
     INode* node = new INode(nextHandle_++, name);
     root_->AttachChild(node);
-    static_cast<ILayerManager*>(GetCOREInterface(LAYERMANAGER_INTERFACE()))->GetLayer(0)->AddToLayer(node);
+    static_cast<ILayerManager*>(GetCOREInterface(LAYERMANAGER_INTERFACE()))
+        ->GetLayer(0)
+        ->AddToLayer(node);
     node->SetObjectRef(obj);
     return node;
 }
@@ -92,4 +95,6 @@ Interface* GetCOREInterface() {
     return core;
 }
 
-BaseInterface* GetCOREInterface(Interface_ID id) { return GetCOREInterface()->GetCOREInterface(id); }
+BaseInterface* GetCOREInterface(Interface_ID id) {
+    return GetCOREInterface()->GetCOREInterface(id);
+}

@@ -32,9 +32,7 @@ void Matrix3::PreScale(const Point3& s) { *this = ScaleMatrix(s) * *this; }
 
 void Matrix3::Translate(const Point3& p) { *this = *this * TransMatrix(p); }
 
-Point3 Matrix3::PointTransform(const Point3& p) const {
-    return VectorTransform(p) + GetRow(3);
-}
+Point3 Matrix3::PointTransform(const Point3& p) const { return VectorTransform(p) + GetRow(3); }
 
 Point3 Matrix3::VectorTransform(const Point3& v) const {
     return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0],
@@ -63,7 +61,7 @@ bool Matrix3::operator==(const Matrix3& b) const {
 }
 
 Matrix3 Inverse(const Matrix3& a) {
-    const float (*m)[3] = a.m;
+    const float(*m)[3] = a.m;
     const float c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
     const float c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
     const float c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];

@@ -32,7 +32,8 @@ int UnRegisterNotification(NOTIFYPROC proc, void* param, int code) {
 void BroadcastNotification(int code, void* callParam) {
     const std::vector<NotificationEntry> snapshot = State().notifications;
     for (const NotificationEntry& e : snapshot) {
-        if (e.code != code || Find(e.proc, e.param, e.code) == State().notifications.end()) continue;
+        if (e.code != code || Find(e.proc, e.param, e.code) == State().notifications.end())
+            continue;
         NotifyInfo info{code, callParam};
         e.proc(e.param, &info);
     }

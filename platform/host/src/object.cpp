@@ -38,6 +38,8 @@ ReferenceTarget* TriObject::Clone(RemapDir&) {
     return copy;
 }
 
-void TriObject::GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box) { box = MeshBox(mesh, nullptr); }
+void TriObject::GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box) {
+    box = MeshBox(mesh, nullptr);
+}
 
 TriObject* CreateNewTriObject() { return new TriObject; }

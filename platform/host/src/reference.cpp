@@ -15,10 +15,12 @@ void EraseOne(std::vector<T*>& list, T* item) {
 ReferenceMaker::~ReferenceMaker() {
     std::vector<ReferenceTarget*> links;
     links.swap(links_);
-    for (ReferenceTarget* target : links) EraseOne(target->dependents_, static_cast<ReferenceMaker*>(this));
+    for (ReferenceTarget* target : links)
+        EraseOne(target->dependents_, static_cast<ReferenceMaker*>(this));
     std::vector<ReferenceTarget*> distinct;
     for (ReferenceTarget* target : links)
-        if (std::find(distinct.begin(), distinct.end(), target) == distinct.end()) distinct.push_back(target);
+        if (std::find(distinct.begin(), distinct.end(), target) == distinct.end())
+            distinct.push_back(target);
     for (ReferenceTarget* target : distinct) target->MaybeAutoDelete();
 }
 
@@ -85,8 +87,10 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
         PartID part = partID;
         const RefResult r = maker->NotifyRefChanged(changeInt, this, part, message, propagate);
         if (r == REF_STOP) break;
-        if (propagate && r == REF_SUCCEED && message != REFMSG_TARGET_DELETED && maker->IsRefTarget())
-            static_cast<ReferenceTarget*>(maker)->NotifyDependents(changeInt, part, message, propagate);
+        if (propagate && r == REF_SUCCEED && message != REFMSG_TARGET_DELETED &&
+            maker->IsRefTarget())
+            static_cast<ReferenceTarget*>(maker)->NotifyDependents(changeInt, part, message,
+                                                                   propagate);
     }
     notifying_ = false;
     return REF_SUCCEED;

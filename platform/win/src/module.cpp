@@ -52,8 +52,9 @@ HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScr
 void UnregisterModule(HINSTANCE module) {
     std::lock_guard<std::recursive_mutex> guard(Win().lock);
     auto& list = Win().modules;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const auto& r) { return reinterpret_cast<HINSTANCE>(r.get()) == module; }),
+    list.erase(std::remove_if(
+                   list.begin(), list.end(),
+                   [&](const auto& r) { return reinterpret_cast<HINSTANCE>(r.get()) == module; }),
                list.end());
 }
 

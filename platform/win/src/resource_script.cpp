@@ -58,7 +58,8 @@ bool ReadStringTables(const std::string& path, std::map<UINT, std::wstring>& str
             while (pos < line.size() && std::isdigit(static_cast<unsigned char>(line[pos]))) ++pos;
             if (pos == 0 || pos > 9) continue;
             const UINT id = static_cast<UINT>(std::stoul(line.substr(0, pos)));
-            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ',')) ++pos;
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ','))
+                ++pos;
             std::string text;
             if (pos < line.size() && line[pos] == '"' && ParseQuoted(line, pos, text))
                 strings[id] = WinStandIn::Utf8ToWidePath(text);

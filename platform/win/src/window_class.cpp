@@ -17,7 +17,8 @@ std::vector<WindowClassRecord>::iterator FindClass(LPCWSTR name, HINSTANCE modul
 }  // namespace
 
 ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
-    if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpszClassName || !*wc->lpszClassName) return 0;
+    if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpszClassName || !*wc->lpszClassName)
+        return 0;
     std::lock_guard<std::recursive_mutex> guard(Win().lock);
     if (FindClass(wc->lpszClassName, wc->hInstance) != Win().classes.end()) return 0;
     WindowClassRecord record{*wc, wc->lpszClassName, Win().nextAtom++};
