@@ -127,6 +127,23 @@ bool Tessmoor::UpdatePerViewItems(
                                              targetRenderItemContainer);
 }
 
+void Tessmoor::GetInstancingNodes(INodeTab& nodes) {
+    nodes.ZeroCount();
+    ULONG handle = 0;
+    NotifyDependents(FOREVER, reinterpret_cast<PartID>(&handle), REFMSG_GET_NODE_HANDLE);
+    INode* node = GetCOREInterface()->GetINodeByHandle(handle);
+    auto* instances = static_cast<IInstanceMgr*>(GetCOREInterface(INSTANCE_MGR_INTERFACE_ID()));
+    if (node && instances) instances->GetInstances(*node, nodes);
+}
+
+void Tessmoor::RefreshInstancingNodes(bool redraw) {
+    INodeTab nodes;
+    GetInstancingNodes(nodes);
+    const TimeValue t = GetCOREInterface()->GetTime();
+    for (int i = 0; i < nodes.Count(); ++i) nodes[i]->SetNodeTM(t, nodes[i]->GetNodeTM(t));
+    if (redraw) GetCOREInterface()->RedrawViews(t, REDRAW_NORMAL);
+}
+
 std::vector<Preset> Tessmoor::GetPresetList() const { return PluginConfig::Get().presets; }
 
 std::unique_ptr<Group> Tessmoor::NewGroup() const {

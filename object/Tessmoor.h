@@ -100,6 +100,12 @@ public:
     void SetLibraryNode(int32_t k, INode* node);
     INode* GetLibraryNode(int32_t k);
 
+    // The node that shows the object and every node that instances it; empty
+    // while no node shows it.
+    void GetInstancingNodes(INodeTab& nodes);
+    // Has the host evaluate those nodes again, and redraw the views when asked.
+    void RefreshInstancingNodes(bool redraw);
+
     // Groups.
     std::vector<Preset> GetPresetList() const;
     // A new group from the configuration defaults offering every library set,

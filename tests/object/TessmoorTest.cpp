@@ -333,3 +333,55 @@ TEST_F(TessmoorTest, ClassDescriptorCreatesObjectsOnTheHostHeap) {
     EXPECT_EQ(desc->Create(FALSE), nullptr);
     EXPECT_EQ(HostApp::NotificationCount(), registrations);
 }
+
+namespace {
+
+// Records the messages a node sends to its holder.
+class NodeWatcher : public ReferenceTarget {
+public:
+    int NumRefs() override { return 1; }
+    RefTargetHandle GetReference(int) override { return node; }
+    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage message,
+                               BOOL) override {
+        changes += (message == REFMSG_CHANGE);
+        return REF_SUCCEED;
+    }
+    bool IsAutoDeletable() override { return false; }
+    RefTargetHandle node = nullptr;
+    int changes = 0;
+
+protected:
+    void SetReference(int, RefTargetHandle target) override { node = target; }
+};
+
+}  // namespace
+
+TEST_F(TessmoorTest, InstancingNodesAreTheObjectsNodeAndItsInstances) {
+    Tessmoor* obj = new Tessmoor(false);
+    INodeTab nodes;
+    obj->GetInstancingNodes(nodes);
+    EXPECT_EQ(nodes.Count(), 0) << "no node shows the object yet";
+
+    NewNode(L"Unrelated");
+    INode* shown = core->CreateObjectNode(obj);
+    INode* instance = core->CreateObjectNode(obj);
+    shown->AttachChild(instance);
+    obj->GetInstancingNodes(nodes);
+    ASSERT_EQ(nodes.Count(), 2);
+    EXPECT_EQ(nodes[0], shown);
+    EXPECT_EQ(nodes[1], instance);
+
+    NodeWatcher watcher;
+    watcher.ReplaceReference(0, instance);
+    const int redraws = HostApp::RedrawCount();
+    obj->RefreshInstancingNodes(false);
+    EXPECT_EQ(watcher.changes, 1) << "the instance is evaluated again";
+    EXPECT_EQ(HostApp::RedrawCount(), redraws);
+    obj->RefreshInstancingNodes(true);
+    EXPECT_EQ(watcher.changes, 2);
+    EXPECT_EQ(HostApp::RedrawCount(), redraws + 1);
+    watcher.DeleteAllRefsFromMe();
+    // Deleting both nodes deletes the object.
+    core->DeleteNode(instance);
+    core->DeleteNode(shown);
+}

@@ -18,6 +18,7 @@
 #include "host/mtl.h"
 #include "host/inode.h"
 #include "host/layer.h"
+#include "host/instance_manager.h"
 #include "host/interface.h"
 #include "host/notify.h"
 #include "host/class_desc.h"

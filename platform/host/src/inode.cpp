@@ -37,7 +37,19 @@ Matrix3 INode::GetNodeTM(TimeValue, Interval* valid) {
     return nodeTM_;
 }
 
-void INode::SetNodeTM(TimeValue, const Matrix3& tm) { nodeTM_ = tm; }
+void INode::SetNodeTM(TimeValue, const Matrix3& tm) {
+    nodeTM_ = tm;
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+}
+
+RefResult INode::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID& partID,
+                                  RefMessage message, BOOL) {
+    if (message == REFMSG_GET_NODE_HANDLE && hTarget == object_) {
+        *reinterpret_cast<ULONG*>(partID) = handle_;
+        return REF_STOP;
+    }
+    return REF_SUCCEED;
+}
 
 const ObjectState& INode::EvalWorldState(TimeValue t, BOOL evalHidden) {
     state_ = (object_ && (evalHidden || !hidden_)) ? object_->Eval(t) : ObjectState();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "host/class_directory.h"
+#include "host/instance_manager.h"
 #include "host/layer.h"
 #include "host_state.h"
 
@@ -26,6 +27,8 @@ Interface::Interface()
     : root_(new INode(0, L"Scene Root")), mainWindow_(reinterpret_cast<HWND>(&mainWindowTag)) {
     ILayerManager* layers = new ILayerManager;
     coreInterfaces_[layers->GetID()] = layers;
+    IInstanceMgr* instances = new IInstanceMgr;
+    coreInterfaces_[instances->GetID()] = instances;
 }
 
 Interface::~Interface() {

@@ -30,6 +30,7 @@ public:
 
     // The node transform, without the object offset.
     Matrix3 GetNodeTM(TimeValue t, Interval* valid = nullptr);
+    // Tells the dependents with REFMSG_CHANGE, so they evaluate the node again.
     void SetNodeTM(TimeValue t, const Matrix3& tm);
 
     Point3 GetObjOffsetPos() const { return offsetPos_; }
@@ -57,6 +58,10 @@ public:
     void SetAnimated(BOOL animated) { animated_ = animated; }
 
     ILayer* GetLayer() const { return layer_; }
+
+    // Answers REFMSG_GET_NODE_HANDLE from its object; passes other messages on.
+    RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID,
+                               RefMessage message, BOOL propagate) override;
 
     INode* GetParentNode() { return parent_; }
     int NumberOfChildren() const { return static_cast<int>(children_.size()); }

@@ -7,7 +7,7 @@
 
 #include "host/inode.h"
 
-constexpr DWORD REDRAW_NORMAL = 1;
+constexpr DWORD REDRAW_NORMAL = 8;
 
 class Interface {
 public:

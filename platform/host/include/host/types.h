@@ -61,12 +61,16 @@ private:
 
 // Reference messages and results.
 using RefMessage = unsigned int;
-using PartID = ULONG;
+// Wide enough to carry a pointer: some messages pass an address for the answer.
+using PartID = uintptr_t;
 constexpr PartID PART_ALL = 0xFFFFFFFF;
 constexpr RefMessage REFMSG_TARGET_DELETED = 0x20;
 constexpr RefMessage REFMSG_CHANGE = 0x50;
 constexpr RefMessage REFMSG_NODE_NAMECHANGE = 0xF7;
 constexpr RefMessage REFMSG_NODE_WIRECOLOR_CHANGED = 0x210;
+// Sent by an object to find a node that shows it: partID holds the address of
+// a ULONG into which the first node writes its handle.
+constexpr RefMessage REFMSG_GET_NODE_HANDLE = 0x220;
 
 enum RefResult { REF_FAIL = 0, REF_SUCCEED = 1, REF_DONTCARE = 2, REF_STOP = 3, REF_INVALID = 4 };
 
