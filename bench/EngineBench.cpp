@@ -51,12 +51,24 @@ struct Target {
     std::function<Mesh()> build;
 };
 
-Target square() { return {"square", [] { return fixtures::makeSquare(100); }}; }
-Target grid() { return {"grid1000", [] { return fixtures::makeQuadGrid(100, 1000); }}; }
-Target sphere() { return {"icosphere6", [] { return fixtures::makeIcosphere(50, 6); }}; }
-Target hills() { return {"heightfield1000", [] { return fixtures::makeHeightfield(100, 1000, 10); }}; }
-Target tinySquare() { return {"square10", [] { return fixtures::makeSquare(10); }}; }
-Target tinyHills() { return {"heightfield16", [] { return fixtures::makeHeightfield(16, 16, 1.5); }}; }
+Target square() {
+    return {"square", [] { return fixtures::makeSquare(100); }};
+}
+Target grid() {
+    return {"grid1000", [] { return fixtures::makeQuadGrid(100, 1000); }};
+}
+Target sphere() {
+    return {"icosphere6", [] { return fixtures::makeIcosphere(50, 6); }};
+}
+Target hills() {
+    return {"heightfield1000", [] { return fixtures::makeHeightfield(100, 1000, 10); }};
+}
+Target tinySquare() {
+    return {"square10", [] { return fixtures::makeSquare(10); }};
+}
+Target tinyHills() {
+    return {"heightfield16", [] { return fixtures::makeHeightfield(16, 16, 1.5); }};
+}
 
 // Three models from small host meshes: a set of rocks and a set of trees and
 // grass, scale and spacing ranges, footprint prisms tested, a patchy mask.
@@ -66,7 +78,8 @@ DistributionParameters realisticParameters(ITextureSource* mask) {
     BuildModelFootprint(fixtures::makeTreeMesh(), table[1]);
     BuildModelFootprint(fixtures::makeGrassMesh(), table[2]);
     DistributionParameters p = fixtures::fairParameters(0.3, 11);
-    p.models = fixtures::makeModelChoice(std::move(table), {{{{0, 1.0}}, 1.0}, {{{1, 1.0}, {2, 4.0}}, 2.0}});
+    p.models = fixtures::makeModelChoice(std::move(table),
+                                         {{{{0, 1.0}}, 1.0}, {{{1, 1.0}, {2, 4.0}}, 2.0}});
     p.minDistance = 0.3;
     p.maxDistance = 0.8;
     p.minScale = 0.5;
@@ -142,19 +155,29 @@ void runScatter(benchmark::State& state, const std::string& name, const Target& 
 
 void registerFair(const std::string& prefix, const Target& t, double r) {
     const std::string name = prefix + "/" + t.name + "/r:" + std::to_string(r).substr(0, 3);
-    benchmark::RegisterBenchmark(name.c_str(), [name, t, r](benchmark::State& state) {
-        runScatter(state, name, t, [r](const Mesh&) { return fixtures::fairParameters(r, 1); }, r);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [name, t, r](benchmark::State& state) {
+            runScatter(
+                state, name, t, [r](const Mesh&) { return fixtures::fairParameters(r, 1); }, r);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 void registerRealistic(const std::string& prefix, const Target& t) {
     const std::string name = prefix + "/" + t.name;
-    benchmark::RegisterBenchmark(name.c_str(), [name, t](benchmark::State& state) {
-        const Mesh& mesh = target(t.name, t.build);
-        fixtures::PatternTexture mask(mesh, 25.0);
-        runScatter(state, name, t, [&mask](const Mesh&) { return realisticParameters(&mask); },
-                   realisticParameters(nullptr).minDistance);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [name, t](benchmark::State& state) {
+            const Mesh& mesh = target(t.name, t.build);
+            fixtures::PatternTexture mask(mesh, 25.0);
+            runScatter(
+                state, name, t, [&mask](const Mesh&) { return realisticParameters(&mask); },
+                realisticParameters(nullptr).minDistance);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 }  // namespace

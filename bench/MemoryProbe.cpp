@@ -18,7 +18,8 @@ std::size_t statusValue(const char* key) {
     std::string line;
     const std::size_t keyLength = std::strlen(key);
     while (std::getline(status, line)) {
-        if (line.compare(0, keyLength, key) == 0 && line.size() > keyLength && line[keyLength] == ':')
+        if (line.compare(0, keyLength, key) == 0 && line.size() > keyLength &&
+            line[keyLength] == ':')
             return std::stoull(line.substr(keyLength + 1)) * 1024;
     }
     return 0;

@@ -29,10 +29,11 @@ void printFootprints(const std::vector<BuiltInModel>& models) {
     std::printf("Model footprints (hull seen from above, extruded to the model's height)\n");
     for (const BuiltInModel& m : models) {
         const DistributionLibrary::ModelFootprint& f = m.footprint;
-        std::printf("  %-6s %zu corners, height %.3f, outer radius %.3f, inner radius %.3f\n", m.name.c_str(),
-                    f.points.size(), f.height, f.outerRadius, f.innerRadius);
+        std::printf("  %-6s %zu corners, height %.3f, outer radius %.3f, inner radius %.3f\n",
+                    m.name.c_str(), f.points.size(), f.height, f.outerRadius, f.innerRadius);
         std::printf("         hull:");
-        for (const DistributionLibrary::Point3D& p : f.points) std::printf(" (%.3f, %.3f)", p.x, p.y);
+        for (const DistributionLibrary::Point3D& p : f.points)
+            std::printf(" (%.3f, %.3f)", p.x, p.y);
         std::printf("\n");
     }
 }

@@ -43,7 +43,8 @@ void ProgressBar::draw(int32_t placed, bool done) {
     char tail[32] = "";
     if (!done) std::snprintf(tail, sizeof tail, " of ~%d", expected_);
     // The tail is padded so that a shorter line overwrites a longer one.
-    std::fprintf(out_, "\r  %-6s [%s] %8d placed%-16s", caption_.c_str(), bar.c_str(), placed, tail);
+    std::fprintf(out_, "\r  %-6s [%s] %8d placed%-16s", caption_.c_str(), bar.c_str(), placed,
+                 tail);
     std::fflush(out_);
 }
 

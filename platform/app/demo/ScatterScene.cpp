@@ -18,8 +18,10 @@ std::vector<GroupSpec> builtInGroups() {
     };
 }
 
-std::vector<GroupOutcome> scatter(IAlgorithm& algorithm, const DistributionLibrary::Mesh& terrain, const std::vector<BuiltInModel>& models,
-                                  const std::vector<GroupSpec>& groups, bool multithread, std::FILE* out) {
+std::vector<GroupOutcome> scatter(IAlgorithm& algorithm, const DistributionLibrary::Mesh& terrain,
+                                  const std::vector<BuiltInModel>& models,
+                                  const std::vector<GroupSpec>& groups, bool multithread,
+                                  std::FILE* out) {
     std::vector<ModelFootprint> table;
     for (const BuiltInModel& m : models) table.push_back(m.footprint);
     fixtures::PatternTexture patches(terrain, 40.0);
@@ -48,7 +50,8 @@ std::vector<GroupOutcome> scatter(IAlgorithm& algorithm, const DistributionLibra
 
         const auto start = std::chrono::steady_clock::now();
         GroupOutcome outcome{g.name, fixtures::runGroup(algorithm), 0, 0};
-        outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        outcome.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         everything.insert(everything.end(), outcome.samples.begin(), outcome.samples.end());
         const fixtures::SpacingReport report = fixtures::checkSpacing(everything, g.minDistance);

@@ -37,8 +37,10 @@ std::vector<GroupSpec> builtInGroups();
 
 // Runs every group through the algorithm over the terrain, reporting progress
 // on `out`.
-std::vector<GroupOutcome> scatter(DistributionLibrary::IAlgorithm& algorithm, const DistributionLibrary::Mesh& terrain,
-                                  const std::vector<BuiltInModel>& models, const std::vector<GroupSpec>& groups,
-                                  bool multithread, std::FILE* out);
+std::vector<GroupOutcome> scatter(DistributionLibrary::IAlgorithm& algorithm,
+                                  const DistributionLibrary::Mesh& terrain,
+                                  const std::vector<BuiltInModel>& models,
+                                  const std::vector<GroupSpec>& groups, bool multithread,
+                                  std::FILE* out);
 
 }  // namespace demo

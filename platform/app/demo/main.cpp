@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     const double size = 200, amplitude = 8;
     const int quads = 400;
     const DistributionLibrary::Mesh terrain = fixtures::makeHeightfield(size, quads, amplitude);
-    std::printf("\nTerrain: %.0f x %.0f hills of height +-%.0f, %zu triangles\n", size, size, amplitude,
-                terrain.triangles.size());
+    std::printf("\nTerrain: %.0f x %.0f hills of height +-%.0f, %zu triangles\n", size, size,
+                amplitude, terrain.triangles.size());
     std::printf("Scattering (%s):\n", multithread ? "parallel areas" : "single thread");
 
     DistributionLibrary::DartAlgorithm engine;
