@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "ConfigurationLoader.h"
@@ -126,4 +127,19 @@ TEST(PluginLoaderTest, ModulesThatCannotBeLoadedAreRefusedWithAReason) {
     std::string error;
     EXPECT_EQ(PluginModule::Load("/nonexistent/Missing.so", error), nullptr);
     EXPECT_NE(error.find("Missing.so"), std::string::npos);
+
+    // Another host's version: attached, refused before initialisation, detached.
+    void* fixture = dlopen(OTHER_HOST_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(fixture, nullptr);
+    auto counts = reinterpret_cast<void (*)(int*, int*, int*)>(dlsym(fixture, "FixtureCounts"));
+    ASSERT_NE(counts, nullptr);
+    error.clear();
+    EXPECT_EQ(PluginModule::Load(OTHER_HOST_MODULE, error), nullptr);
+    EXPECT_NE(error.find("another host version"), std::string::npos) << error;
+    int attaches = 0, detaches = 0, initialisations = 0;
+    counts(&attaches, &detaches, &initialisations);
+    EXPECT_EQ(attaches, 1);
+    EXPECT_EQ(detaches, 1);
+    EXPECT_EQ(initialisations, 0);
+    dlclose(fixture);
 }
