@@ -86,21 +86,26 @@ bool DartAlgorithm::CheckGroupInputs() {
     return anyModel;
 }
 
-void DartAlgorithm::InsertObstaclesIntoGrid() {
+bool DartAlgorithm::ObstacleRecord(const Sample& obstacle, CellRecord& record) const {
     const std::vector<ModelFootprint>& footprints = parameters.models.footprints;
+    // Obstacles from a damaged scene may name a model the table lacks.
+    if (obstacle.model < 0 || static_cast<size_t>(obstacle.model) >= footprints.size()) return false;
+    const ModelFootprint& footprint = footprints[static_cast<size_t>(obstacle.model)];
+    record.placed = false;
+    record.scale = obstacle.scale;
+    record.distance = parameters.minDistance;
+    record.position = translation(obstacle.transform);
+    record.model = obstacle.model;
+    record.transform = obstacle.transform;
+    record.outerReach = footprint.outerRadius * record.scale;
+    record.coverRadius = footprint.innerRadius * record.scale + record.distance;
+    return true;
+}
+
+void DartAlgorithm::InsertObstaclesIntoGrid() {
     for (const Sample& obstacle : obstacles) {
-        // Obstacles from a damaged scene may name a model the table lacks.
-        if (obstacle.model < 0 || static_cast<size_t>(obstacle.model) >= footprints.size()) continue;
-        const ModelFootprint& footprint = footprints[static_cast<size_t>(obstacle.model)];
         CellRecord record;
-        record.placed = false;
-        record.scale = obstacle.scale;
-        record.distance = parameters.minDistance;
-        record.position = translation(obstacle.transform);
-        record.model = obstacle.model;
-        record.transform = obstacle.transform;
-        record.outerReach = footprint.outerRadius * record.scale;
-        record.coverRadius = footprint.innerRadius * record.scale + record.distance;
+        if (!ObstacleRecord(obstacle, record)) continue;
         CellKey key;
         if (globalGrid.CellOfPoint(record.position, key)) globalGrid.Append(key, record);
     }
@@ -178,11 +183,20 @@ bool DartAlgorithm::PrepareGroup() {
     if (!TruncToInt32(std::ceil(E / c * 0.25), u) || !TruncToInt32(std::ceil(u * 0.1), A)) return false;
     const double threshold = std::max(A - 1, 1) * c;
 
-    totalKeptWeight = PresplitTriangles(threshold, globalGrid, p.mask, nodes, remainderList);
+    std::vector<TriangleNode*> kept;
+    totalKeptWeight = PresplitTriangles(threshold, globalGrid, p.mask, nodes, kept);
 
     // Without parallel areas every kept node goes to the remainder pass. The
     // nodes are handed over as they are: nothing in a pass changes a node it
-    // was given, so a copy would only cost memory.
+    // was given, so a copy would only cost memory. Areas one cell wide or
+    // less could hold no node inside their margin, so they are not made.
+    const bool parallel = p.multithread && u > 1;
+    if (parallel)
+        AssignTrianglesToAreas(u * c, kept, A * c, remainderList);
+    else
+        remainderList.swap(kept);
+    SetupAreas(totalKeptWeight);
+
     DartArea& area = remainderArea;
     area.uniform = boost::random::uniform_real_distribution<double>(0.0, 1.0);
     area.leftNormal = boost::random::normal_distribution<double>(0.0, p.variance[0]);
@@ -192,6 +206,8 @@ bool DartAlgorithm::PrepareGroup() {
     BuildWeightLevels(remainderList, area);
     area.limit = totalKeptWeight > 0.0 ? TruncClamped(area.totalWeight / totalKeptWeight * 1.1 * p.limit) : 0;
     area.count = 0;
+    remainderWeightShare = totalKeptWeight > 0.0 ? area.totalWeight / totalKeptWeight : 0.0;
+    if (parallel) DistributeObstaclesToAreas(u, A);
     return true;
 }
 
@@ -291,11 +307,12 @@ void DartAlgorithm::ThrowDarts(DartArea& area) {
 }
 
 bool DartAlgorithm::Compute() {
-    // With multithread set the same darts are thrown here, on the calling
-    // thread, until parallel areas exist.
+    // Parallel areas first (when the group has any), then the remainder pass
+    // on this thread against everything the areas placed.
     if (groupReady) {
         DartArea& area = remainderArea;
         try {
+            if (!areaMap.empty()) ComputeAreas();
             area.results.clear();
             area.grid.ShareBase(&globalGrid);
             ThrowDarts(area);
@@ -327,6 +344,8 @@ void DartAlgorithm::ReleaseGroup() {
     remainderList.clear();
     remainderList.shrink_to_fit();
     remainderArea.ClearNodes();
+    ReleaseAreas();
+    remainderWeightShare = 0.0;
     totalKeptWeight = 0.0;
     groupReady = false;
 }

@@ -4,6 +4,8 @@
 // pass ends after tryLimit consecutive failed darts or on cancel.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <shared_mutex>
 #include <vector>
 
@@ -30,6 +32,11 @@ public:
     bool ClearObstacles() override;
     bool AddObstacles(std::vector<Sample> samples, double radius) override;
 
+    // How the last Prepare split the work: the number of parallel areas and
+    // the share of the kept weight left to the remainder pass.
+    size_t AreaCount() const { return areaMap.size(); }
+    double RemainderWeightShare() const { return remainderWeightShare; }
+
 private:
     // The group set-up; false when the group cannot be placed. Throws
     // std::bad_alloc when memory runs out.
@@ -47,6 +54,21 @@ private:
     // Throws darts in area until tryLimit consecutive failures or a cancel.
     void ThrowDarts(DartArea& area);
     void ReleaseGroup();
+    // The obstacle's grid record for this group; false for an obstacle whose
+    // model the table lacks.
+    bool ObstacleRecord(const Sample& obstacle, CellRecord& record) const;
+
+    // Parallel areas. Kept nodes that lie inside an area cube, clear of its
+    // upper faces by the margin, go to that area; the rest to the remainder.
+    void AssignTrianglesToAreas(double areaSize, const std::vector<TriangleNode*>& kept, double margin,
+                                std::vector<TriangleNode*>& remainder);
+    void SetupAreas(double totalWeight);
+    void DistributeObstaclesToAreas(int32_t u, int32_t A);
+    void AreaWorker(size_t i);
+    // Runs every area on a bounded pool of threads, then merges their results
+    // and grid records in area-map order.
+    void ComputeAreas();
+    void ReleaseAreas();
 
     // The nodes of the remainder pass (the only pass when single-threaded).
     std::vector<TriangleNode*> remainderList;
@@ -66,6 +88,12 @@ private:
     double totalKeptWeight = 0.0;
     // Per model of the table: whether it may be placed by this group.
     std::vector<char> usableModel;
+    // Nodes given to each area, by area cell.
+    std::map<CellKey, std::vector<TriangleNode*>> assignment;
+    std::map<CellKey, DartArea> areaMap;
+    // The areas in area-map order; worker i throws in entry i.
+    std::vector<DartArea*> areaPointers;
+    double remainderWeightShare = 0.0;
     // False when the group was refused or its set-up ran out of memory: such
     // a group places nothing.
     bool groupReady = false;

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "DartAlgorithm.h"
+#include "EngineRuns.h"
+#include "Footprints.h"
+#include "MeshBuilders.h"
+#include "ParallelAreas.h"
+#include "SpacingCheck.h"
+
+using DistributionLibrary::DartAlgorithm;
+using DistributionLibrary::DistributionParameters;
+using DistributionLibrary::Sample;
+namespace DL = DistributionLibrary;
+
+namespace {
+
+// Runs one group on mesh and returns its samples.
+std::vector<Sample> RunOnce(const DL::Mesh& mesh, const DistributionParameters& parameters,
+                            DartAlgorithm& algorithm, DL::IReportProgress* progress = nullptr) {
+    algorithm.SetMesh(&mesh);
+    algorithm.SetProgress(progress);
+    algorithm.Reset();
+    algorithm.parameters = parameters;
+    return fixtures::runGroup(algorithm);
+}
+
+std::vector<Sample> RunOnce(const DL::Mesh& mesh, const DistributionParameters& parameters) {
+    DartAlgorithm algorithm;
+    return RunOnce(mesh, parameters, algorithm);
+}
+
+bool SameBits(const std::vector<Sample>& a, const std::vector<Sample>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::memcmp(&a[i].scale, &b[i].scale, sizeof(double)) != 0 ||
+            std::memcmp(&a[i].distance, &b[i].distance, sizeof(double)) != 0 ||
+            std::memcmp(a[i].transform.m, b[i].transform.m, sizeof(a[i].transform.m)) != 0 ||
+            a[i].triangle != b[i].triangle || a[i].model != b[i].model)
+            return false;
+    }
+    return true;
+}
+
+DistributionParameters Parallel(DistributionParameters p) {
+    p.multithread = true;
+    return p;
+}
+
+// A constant mask that stalls its caller for a random moment, so that area
+// threads interleave differently on every run.
+class SleepyMask : public DL::ITextureSource {
+public:
+    explicit SleepyMask(float value) : value_(value) {}
+    float ValueAt(int32_t, float, float) override {
+        thread_local std::minstd_rand rng(std::hash<std::thread::id>()(std::this_thread::get_id()));
+        if (rng() % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 50));
+        return value_;
+    }
+
+private:
+    float value_;
+};
+
+// Fails the test when two Report calls ever run at once.
+class OverlapCheckingProgress : public DL::IReportProgress {
+public:
+    void Report(int32_t placed) override {
+        if (inside.exchange(true)) overlapped = true;
+        reports.push_back(placed);
+        std::this_thread::yield();
+        inside = false;
+    }
+    void Start(int32_t) override {}
+    void Finish(int32_t placed) override { finished = placed; }
+    std::atomic<bool> inside{false}, overlapped{false};
+    std::vector<int32_t> reports;
+    int32_t finished = -1;
+};
+
+}  // namespace
+
+TEST(ParallelAreasTest, ObstacleAreaIndicesFollowTheMarginRule) {
+    struct Case {
+        int32_t g, u, A;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {0, 10, 1, {0}},          // bottom layer of area 0
+        {5, 10, 1, {0}},          // inside
+        {9, 10, 1, {0, 1}},       // top layer, margin 1: own area and the next
+        {10, 10, 1, {1}},         // bottom layer of area 1
+        {9, 10, 2, {1}},          // top layer, margin 2: only the next area
+        {8, 10, 2, {0}},          // second layer from the top with margin 2: still its own
+        {8, 10, 3, {}},           // inside the margin of area 0, not the top layer
+        {19, 10, 3, {2}},         // top layer of area 1 goes to area 2
+        {7, 10, 3, {0}},          // just below a margin of 3
+        {0, 1, 1, {0, 1}},        // areas one cell wide
+        {3, 0, 1, {}},            // no areas
+    };
+    for (const Case& c : cases) {
+        int32_t indices[2] = {-7, -7};
+        const int n = DL::ObstacleAreaIndices(c.g, c.u, c.A, indices);
+        EXPECT_EQ(std::vector<int32_t>(indices, indices + n), c.expected) << "g=" << c.g << " u=" << c.u << " A=" << c.A;
+    }
+}
+
+TEST(ParallelAreasTest, CopiesKeepTheirSpacingAcrossAreasOnAPlaneAndASphere) {
+    struct Case {
+        const char* name;
+        DL::Mesh mesh;
+        double r;
+    };
+    const Case cases[] = {{"plane", fixtures::makeQuadGrid(100.0, 50), 1.0},
+                          {"sphere", fixtures::makeIcosphere(50.0, 4), 2.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DartAlgorithm algorithm;
+        const std::vector<Sample> samples = RunOnce(c.mesh, Parallel(fixtures::fairParameters(c.r, 7)), algorithm);
+        EXPECT_GT(algorithm.AreaCount(), 1u);
+        EXPECT_LT(algorithm.RemainderWeightShare(), 1.0);
+        ASSERT_GT(samples.size(), 500u);
+        const fixtures::SpacingReport report = fixtures::checkSpacing(samples, c.r - 1e-6);
+        EXPECT_EQ(report.violations, 0u) << "closest " << report.closest;
+        EXPECT_EQ(report.nonFinite, 0u);
+    }
+}
+
+TEST(ParallelAreasTest, LaterGroupKeepsItsSpacingFromObstaclesInEveryArea) {
+    const DL::Mesh mesh = fixtures::makeQuadGrid(100.0, 40);
+    DartAlgorithm algorithm;
+    algorithm.SetMesh(&mesh);
+    algorithm.Reset();
+    DistributionParameters first = Parallel(fixtures::fairParameters(2.0, 3));
+    first.limit = 400;
+    algorithm.parameters = first;
+    const std::vector<Sample> obstacles = fixtures::runGroup(algorithm);
+    algorithm.parameters = Parallel(fixtures::fairParameters(2.0, 4));
+    const std::vector<Sample> second = fixtures::runGroup(algorithm);
+    ASSERT_EQ(obstacles.size(), 400u);
+    ASSERT_GT(second.size(), 100u);
+    std::vector<Sample> all = obstacles;
+    all.insert(all.end(), second.begin(), second.end());
+    EXPECT_EQ(fixtures::checkSpacing(all, 2.0 - 1e-6).violations, 0u);
+}
+
+TEST(ParallelAreasTest, RunsAreBitwiseIdenticalWhateverTheThreadTiming) {
+    const DL::Mesh mesh = fixtures::makeQuadGrid(60.0, 30);
+    SleepyMask mask(0.7f);
+    DistributionParameters p = Parallel(fixtures::fairParameters(1.0, 11));
+    p.mask = &mask;
+    p.minScale = 0.5;
+    p.maxScale = 1.5;
+    p.maxDistance = 1.4;
+    DartAlgorithm algorithm;
+    const std::vector<Sample> first = RunOnce(mesh, p, algorithm);
+    ASSERT_GT(algorithm.AreaCount(), 1u);
+    ASSERT_GT(first.size(), 100u);
+    for (int run = 0; run < 3; ++run) {
+        DartAlgorithm again;
+        EXPECT_TRUE(SameBits(first, RunOnce(mesh, p, again))) << "run " << run;
+    }
+}
+
+TEST(ParallelAreasTest, MeshOfAtMostFourCellsGivesTheSingleThreadedOutput) {
+    // The largest extent is 3 cells, so an area would be one cell wide.
+    const DL::Mesh mesh = fixtures::makeQuadGrid(3.0, 6);
+    const DistributionParameters p = fixtures::fairParameters(1.0, 5);
+    DartAlgorithm parallel;
+    const std::vector<Sample> threaded = RunOnce(mesh, Parallel(p), parallel);
+    EXPECT_EQ(parallel.AreaCount(), 0u);
+    ASSERT_FALSE(threaded.empty());
+    EXPECT_TRUE(SameBits(threaded, RunOnce(mesh, p)));
+}
+
+TEST(ParallelAreasTest, SmallLimitWithManyAreasIsMetExactlyAndReportsNeverOverlap) {
+    const DL::Mesh mesh = fixtures::makeQuadGrid(100.0, 40);
+    for (int32_t limit : {25, 137}) {
+        DistributionParameters p = Parallel(fixtures::fairParameters(0.5, 9));
+        p.limit = limit;
+        DartAlgorithm algorithm;
+        OverlapCheckingProgress progress;
+        const std::vector<Sample> samples = RunOnce(mesh, p, algorithm, &progress);
+        EXPECT_GT(algorithm.AreaCount(), 4u);
+        EXPECT_EQ(samples.size(), static_cast<size_t>(limit));
+        EXPECT_FALSE(progress.overlapped);
+        EXPECT_EQ(progress.finished, limit);
+        std::vector<int32_t> expected;
+        for (int32_t k = 10; k <= limit; k += 10) expected.push_back(k);
+        EXPECT_EQ(progress.reports, expected);
+    }
+}
+
+TEST(ParallelAreasTest, FlatOrEmptyMeshesPlaceNothingOrRunWithoutAreas) {
+    DL::Mesh empty;
+    DartAlgorithm algorithm;
+    EXPECT_TRUE(RunOnce(empty, Parallel(fixtures::fairParameters(1.0, 1)), algorithm).empty());
+    EXPECT_EQ(algorithm.AreaCount(), 0u);
+
+    // Every vertex at one point: no extent at all.
+    DL::Mesh point;
+    point.vertices.assign(3, DL::Vertex(2.0, 2.0, 2.0));
+    fixtures::addTriangle(point, 0, 1, 2);
+    fixtures::fitBox(point);
+    EXPECT_TRUE(RunOnce(point, Parallel(fixtures::fairParameters(1.0, 1)), algorithm).empty());
+    EXPECT_EQ(algorithm.AreaCount(), 0u);
+}
+
+TEST(ParallelAreasTest, CancelBeforeComputeStopsEveryArea) {
+    const DL::Mesh mesh = fixtures::makeQuadGrid(100.0, 40);
+    DartAlgorithm algorithm;
+    algorithm.SetMesh(&mesh);
+    algorithm.Reset();
+    algorithm.parameters = Parallel(fixtures::fairParameters(1.0, 2));
+    algorithm.Prepare();
+    ASSERT_GT(algorithm.AreaCount(), 1u);
+    algorithm.SetCancel();
+    algorithm.Compute();
+    EXPECT_TRUE(algorithm.GetResults().empty());
+    algorithm.Commit();
+    // The flag was cleared: the next group runs.
+    algorithm.parameters = Parallel(fixtures::fairParameters(1.0, 2));
+    EXPECT_FALSE(fixtures::runGroup(algorithm).empty());
+}
