@@ -115,6 +115,8 @@ bool DartAlgorithm::Prepare() {
     placed = 0;
     largestRadius = 0.0;
     ReleaseGroup();
+    areaCount = 0;
+    remainderWeightShare = 0.0;
     try {
         groupReady = CheckGroupInputs() && PrepareGroup();
     } catch (const std::bad_alloc&) {
@@ -206,6 +208,7 @@ bool DartAlgorithm::PrepareGroup() {
     BuildWeightLevels(remainderList, area);
     area.limit = totalKeptWeight > 0.0 ? TruncClamped(area.totalWeight / totalKeptWeight * 1.1 * p.limit) : 0;
     area.count = 0;
+    areaCount = areaMap.size();
     remainderWeightShare = totalKeptWeight > 0.0 ? area.totalWeight / totalKeptWeight : 0.0;
     if (parallel) DistributeObstaclesToAreas(u, A);
     return true;
@@ -345,7 +348,6 @@ void DartAlgorithm::ReleaseGroup() {
     remainderList.shrink_to_fit();
     remainderArea.ClearNodes();
     ReleaseAreas();
-    remainderWeightShare = 0.0;
     totalKeptWeight = 0.0;
     groupReady = false;
 }

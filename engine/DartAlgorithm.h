@@ -34,7 +34,7 @@ public:
 
     // How the last Prepare split the work: the number of parallel areas and
     // the share of the kept weight left to the remainder pass.
-    size_t AreaCount() const { return areaMap.size(); }
+    size_t AreaCount() const { return areaCount; }
     double RemainderWeightShare() const { return remainderWeightShare; }
 
 private:
@@ -93,6 +93,7 @@ private:
     std::map<CellKey, DartArea> areaMap;
     // The areas in area-map order; worker i throws in entry i.
     std::vector<DartArea*> areaPointers;
+    size_t areaCount = 0;
     double remainderWeightShare = 0.0;
     // False when the group was refused or its set-up ran out of memory: such
     // a group places nothing.

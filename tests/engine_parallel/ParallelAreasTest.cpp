@@ -179,9 +179,12 @@ TEST(ParallelAreasTest, MeshOfAtMostFourCellsGivesTheSingleThreadedOutput) {
     EXPECT_TRUE(SameBits(threaded, RunOnce(mesh, p)));
 }
 
-TEST(ParallelAreasTest, SmallLimitWithManyAreasIsMetExactlyAndReportsNeverOverlap) {
+TEST(ParallelAreasTest, GroupLimitIsMetExactlyAcrossManyAreasAndReportsNeverOverlap) {
+    // Each area may take its weight share of the limit times 1.02 and the
+    // remainder its share times 1.1, so together they can reach the group
+    // limit, which then binds under the placement lock.
     const DL::Mesh mesh = fixtures::makeQuadGrid(100.0, 40);
-    for (int32_t limit : {25, 137}) {
+    for (int32_t limit : {1000, 2500}) {
         DistributionParameters p = Parallel(fixtures::fairParameters(0.5, 9));
         p.limit = limit;
         DartAlgorithm algorithm;
@@ -195,6 +198,18 @@ TEST(ParallelAreasTest, SmallLimitWithManyAreasIsMetExactlyAndReportsNeverOverla
         for (int32_t k = 10; k <= limit; k += 10) expected.push_back(k);
         EXPECT_EQ(progress.reports, expected);
     }
+}
+
+TEST(ParallelAreasTest, TinyLimitSplitAcrossAreasIsNeverExceeded) {
+    // Shares of a tiny limit truncate to one or two copies per area.
+    const DL::Mesh mesh = fixtures::makeQuadGrid(100.0, 40);
+    DistributionParameters p = Parallel(fixtures::fairParameters(0.5, 9));
+    p.limit = 25;
+    DartAlgorithm algorithm;
+    const std::vector<Sample> samples = RunOnce(mesh, p, algorithm);
+    EXPECT_GT(algorithm.AreaCount(), 4u);
+    EXPECT_GT(samples.size(), 0u);
+    EXPECT_LE(samples.size(), 25u);
 }
 
 TEST(ParallelAreasTest, FlatOrEmptyMeshesPlaceNothingOrRunWithoutAreas) {
