@@ -8,10 +8,12 @@
 // exits with status 1 when any run placed two copies closer than allowed.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,81 +105,124 @@ void writePoints(const std::string& benchmarkName, const std::vector<Sample>& sa
     if (!out) std::fprintf(stderr, "could not write %s\n", path.c_str());
 }
 
-// One group per iteration on a fresh algorithm; the time covers Prepare,
-// Compute and Commit. `required` is the distance every pair must keep.
-void runScatter(benchmark::State& state, const std::string& name, const Target& t,
-                const std::function<DistributionParameters(const Mesh&)>& make, double required) {
-    const Mesh& mesh = target(t.name, t.build);
-    const DistributionParameters parameters = make(mesh);
+struct RunOutcome {
+    std::vector<Sample> placed;
+    double seconds = 0;         // Prepare, Compute and Commit
+    size_t areas = 0;           // parallel areas of the run
+    double remainderShare = 0;  // share of the kept weight thrown in the remainder pass
+    double engineBytes = 0, processPeak = 0;
+};
+
+// One group on a fresh algorithm.
+RunOutcome runOnce(const Mesh& mesh, const DistributionParameters& parameters) {
+    RunOutcome outcome;
     bench::MemoryProbe memory;
-    double samples = 0, engineBytes = 0, processPeak = 0;
+    memory.start();
+    fixtures::RecordingProgress progress;
+    auto algorithm = std::make_unique<DartAlgorithm>();
+    algorithm->SetMesh(&mesh);
+    algorithm->SetProgress(&progress);
+    algorithm->Reset();
+    algorithm->parameters = parameters;
+    const auto start = std::chrono::steady_clock::now();
+    algorithm->Prepare();
+    outcome.areas = algorithm->AreaCount();
+    outcome.remainderShare = algorithm->RemainderWeightShare();
+    algorithm->Compute();
+    outcome.placed = algorithm->GetResults();
+    algorithm->Commit();
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.engineBytes = static_cast<double>(memory.peakSinceStart());
+    outcome.processPeak = static_cast<double>(memory.processPeak());
+    return outcome;
+}
+
+// Mean single-threaded seconds per set-up, for the parallel runs' speed-up.
+std::map<std::string, double> singleThreadSeconds;
+
+// One group per iteration; the time covers Prepare, Compute and Commit.
+// `required` is the distance every pair must keep. `setup` names the set-up
+// and target without the mode, so that a parallel run finds its
+// single-threaded counterpart.
+void runScatter(benchmark::State& state, const std::string& name, const std::string& setup,
+                const Target& t, const std::function<DistributionParameters(const Mesh&)>& make,
+                double required, bool multithread) {
+    const Mesh& mesh = target(t.name, t.build);
+    DistributionParameters parameters = make(mesh);
+    parameters.multithread = multithread;
+    double samples = 0, seconds = 0, engineBytes = 0, processPeak = 0;
+    RunOutcome last;
     size_t violations = 0;
     bool written = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        memory.start();
-        fixtures::RecordingProgress progress;
-        auto algorithm = std::make_unique<DartAlgorithm>();
-        algorithm->SetMesh(&mesh);
-        algorithm->SetProgress(&progress);
-        algorithm->Reset();
-        algorithm->parameters = parameters;
-        state.ResumeTiming();
-
-        std::vector<Sample> placed = fixtures::runGroup(*algorithm);
-
-        state.PauseTiming();
-        engineBytes = static_cast<double>(memory.peakSinceStart());
-        processPeak = static_cast<double>(memory.processPeak());
-        algorithm.reset();
-        samples += static_cast<double>(placed.size());
-        const fixtures::SpacingReport report = fixtures::checkSpacing(placed, required);
+        last = runOnce(mesh, parameters);
+        state.SetIterationTime(last.seconds);
+        seconds += last.seconds;
+        engineBytes = last.engineBytes;
+        processPeak = last.processPeak;
+        samples += static_cast<double>(last.placed.size());
+        const fixtures::SpacingReport report = fixtures::checkSpacing(last.placed, required);
         violations += report.violations + report.nonFinite;
         if (!pointsDir.empty() && !written) {
-            writePoints(name, placed);
+            writePoints(name, last.placed);
             written = true;
         }
-        state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["samples"] = samples / runs;
-    state.counters["samples_per_second"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+    state.counters["samples_per_second"] = samples / seconds;
     state.counters["engine_MiB"] = engineBytes / (1024.0 * 1024.0);
     state.counters["peak_MiB"] = processPeak / (1024.0 * 1024.0);
     state.counters["bytes_per_sample"] = samples > 0 ? engineBytes / (samples / runs) : 0.0;
     state.counters["violations"] = static_cast<double>(violations);
     state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
+    if (!multithread) {
+        singleThreadSeconds[setup] = seconds / runs;
+    } else {
+        auto single = singleThreadSeconds.find(setup);
+        if (single == singleThreadSeconds.end()) {
+            parameters.multithread = false;
+            single = singleThreadSeconds.emplace(setup, runOnce(mesh, parameters).seconds).first;
+        }
+        state.counters["areas"] = static_cast<double>(last.areas);
+        state.counters["remainder_share"] = last.remainderShare;
+        state.counters["speedup"] = single->second / (seconds / runs);
+    }
     if (violations) {
         spacingFailed = true;
         state.SkipWithError("copies placed closer than allowed");
     }
 }
 
-void registerFair(const std::string& prefix, const Target& t, double r) {
-    const std::string name = prefix + "/" + t.name + "/r:" + std::to_string(r).substr(0, 3);
+void registerFair(const std::string& prefix, const Target& t, double r, bool multithread) {
+    const std::string setup = t.name + "/r:" + std::to_string(r).substr(0, 3);
+    const std::string name = prefix + "/" + setup;
     benchmark::RegisterBenchmark(
         name.c_str(),
-        [name, t, r](benchmark::State& state) {
+        [name, setup, t, r, multithread](benchmark::State& state) {
             runScatter(
-                state, name, t, [r](const Mesh&) { return fixtures::fairParameters(r, 1); }, r);
+                state, name, "Fair/" + setup, t,
+                [r](const Mesh&) { return fixtures::fairParameters(r, 1); }, r, multithread);
         })
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseManualTime();
 }
 
-void registerRealistic(const std::string& prefix, const Target& t) {
+void registerRealistic(const std::string& prefix, const Target& t, bool multithread) {
     const std::string name = prefix + "/" + t.name;
     benchmark::RegisterBenchmark(
         name.c_str(),
-        [name, t](benchmark::State& state) {
+        [name, t, multithread](benchmark::State& state) {
             const Mesh& mesh = target(t.name, t.build);
             fixtures::PatternTexture mask(mesh, 25.0);
             runScatter(
-                state, name, t, [&mask](const Mesh&) { return realisticParameters(&mask); },
-                realisticParameters(nullptr).minDistance);
+                state, name, "Realistic/" + t.name, t,
+                [&mask](const Mesh&) { return realisticParameters(&mask); },
+                realisticParameters(nullptr).minDistance, multithread);
         })
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseManualTime();
 }
 
 }  // namespace
@@ -193,13 +238,21 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(args.size());
 
-    registerFair("Smoke/Fair", tinySquare(), 1.0);
-    registerRealistic("Smoke/Realistic", tinyHills());
-    for (double r : {1.0, 0.2}) registerFair("Fair", square(), r);
-    for (double r : {1.0, 0.2}) registerFair("Fair", grid(), r);
-    for (double r : {1.0, 0.4}) registerFair("Fair", sphere(), r);
-    for (double r : {1.0, 0.2}) registerFair("Fair", hills(), r);
-    registerRealistic("Realistic", hills());
+    registerFair("Smoke/Fair", tinySquare(), 1.0, false);
+    registerRealistic("Smoke/Realistic", tinyHills(), false);
+    registerFair("Smoke/Parallel", tinySquare(), 1.0, true);
+    // Each target's parallel run follows its single-threaded runs, so the
+    // target is built once and the speed-up finds its baseline.
+    const std::pair<Target, std::vector<double>> fair[] = {{square(), {1.0, 0.2}},
+                                                           {grid(), {1.0, 0.2}},
+                                                           {sphere(), {1.0, 0.4}},
+                                                           {hills(), {1.0, 0.2}}};
+    for (const auto& [t, radii] : fair) {
+        for (double r : radii) registerFair("Fair", t, r, false);
+        for (double r : radii) registerFair("Parallel", t, r, true);
+    }
+    registerRealistic("Realistic", hills(), false);
+    registerRealistic("RealisticParallel", hills(), true);
 
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
