@@ -107,7 +107,8 @@ void writePoints(const std::string& benchmarkName, const std::vector<Sample>& sa
 
 struct RunOutcome {
     std::vector<Sample> placed;
-    double seconds = 0;         // Prepare, Compute and Commit
+    double seconds = 0;  // Prepare, Compute and Commit
+    double prepareSeconds = 0, computeSeconds = 0;
     size_t areas = 0;           // parallel areas of the run
     double remainderShare = 0;  // share of the kept weight thrown in the remainder pass
     double engineBytes = 0, processPeak = 0;
@@ -177,6 +178,9 @@ void runScatter(benchmark::State& state, const std::string& name, const std::str
     state.counters["bytes_per_sample"] = samples > 0 ? engineBytes / (samples / runs) : 0.0;
     state.counters["violations"] = static_cast<double>(violations);
     state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
+    // Shares of the last run's time: set-up (nodes, pre-split, areas) and throwing.
+    state.counters["prepare_share"] = last.prepareSeconds / last.seconds;
+    state.counters["compute_share"] = last.computeSeconds / last.seconds;
     if (!multithread) {
         singleThreadSeconds[setup] = seconds / runs;
     } else {
