@@ -36,7 +36,10 @@ std::vector<GroupOutcome> scatter(IAlgorithm& algorithm, const DistributionLibra
     std::vector<Sample> everything;
     for (const GroupSpec& g : groups) {
         DistributionParameters& p = algorithm.parameters;
-        p = fixtures::fairParameters(g.minDistance, g.seed);
+        p = DistributionParameters();
+        p.seed = g.seed;
+        p.tryLimit = 5000;
+        p.randomOrientation = true;
         p.models = fixtures::makeModelChoice(table, {{{{g.model, 1.0}}, 1.0}});
         p.minDistance = g.minDistance;
         p.maxDistance = g.maxDistance;
