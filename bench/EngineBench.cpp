@@ -125,15 +125,21 @@ RunOutcome runOnce(const Mesh& mesh, const DistributionParameters& parameters) {
     algorithm->SetProgress(&progress);
     algorithm->Reset();
     algorithm->parameters = parameters;
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double>(Clock::now() - t).count();
+    };
+    const Clock::time_point start = Clock::now();
     algorithm->Prepare();
+    outcome.prepareSeconds = since(start);
     outcome.areas = algorithm->AreaCount();
     outcome.remainderShare = algorithm->RemainderWeightShare();
+    const Clock::time_point computeStart = Clock::now();
     algorithm->Compute();
+    outcome.computeSeconds = since(computeStart);
     outcome.placed = algorithm->GetResults();
     algorithm->Commit();
-    outcome.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.seconds = since(start);
     outcome.engineBytes = static_cast<double>(memory.peakSinceStart());
     outcome.processPeak = static_cast<double>(memory.processPeak());
     return outcome;
