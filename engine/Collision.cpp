@@ -116,7 +116,7 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
                 candidateHasPrism = MakePrism(footprint, M, candidate);
                 candidateBuilt = true;
             }
-            if (!candidateHasPrism || !MakePrism(footprints[static_cast<size_t>(record.model)], record.transform,
+            if (!candidateHasPrism || !MakePrism(footprints[static_cast<size_t>(record.model)], *record.transform,
                                                  neighbour))
                 return collision = true;
             double f = -1.0, ratio = 1.0;
@@ -135,9 +135,12 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
         if (cap < allowed) allowed = cap;
         return false;
     };
+    // The centre cell first: it holds the likeliest collision.
+    if (grid.VisitCell(centre, test) || collision) return true;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
             for (int dz = -1; dz <= 1; ++dz) {
+                if (dx == 0 && dy == 0 && dz == 0) continue;
                 grid.VisitCell({centre.x + dx, centre.y + dy, centre.z + dz}, test);
                 if (collision) return true;
             }

@@ -96,7 +96,6 @@ bool DartAlgorithm::ObstacleRecord(const Sample& obstacle, CellRecord& record) c
     record.distance = parameters.minDistance;
     record.position = translation(obstacle.transform);
     record.model = obstacle.model;
-    record.transform = obstacle.transform;
     record.outerReach = footprint.outerRadius * record.scale;
     record.coverRadius = footprint.innerRadius * record.scale + record.distance;
     return true;
@@ -107,7 +106,7 @@ void DartAlgorithm::InsertObstaclesIntoGrid() {
         CellRecord record;
         if (!ObstacleRecord(obstacle, record)) continue;
         CellKey key;
-        if (globalGrid.CellOfPoint(record.position, key)) globalGrid.Append(key, record);
+        if (globalGrid.CellOfPoint(record.position, key)) globalGrid.Append(key, record, obstacle.transform);
     }
 }
 
@@ -283,10 +282,9 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
             record.distance = sample.distance;
             record.position = P;
             record.model = sample.model;
-            record.transform = sample.transform;
             record.outerReach = footprint.outerRadius * sample.scale;
             record.coverRadius = footprint.innerRadius * sample.scale + sample.distance;
-            area.grid.Append(key, record);
+            area.grid.Append(key, record, sample.transform);
         }
     }
 

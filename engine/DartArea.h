@@ -15,6 +15,12 @@
 
 namespace DistributionLibrary {
 
+// A grid record found by a search, with the cell it sits in.
+struct GatheredRecord {
+    CellKey key;
+    const CellRecord* record;
+};
+
 struct DartArea {
     // Choosable nodes by weight class; level d holds weights in
     // (W / 2^(d+1), W / 2^d].
@@ -32,6 +38,8 @@ struct DartArea {
     boost::random::normal_distribution<double> rightNormal{0.0, 1.0};
     // One bit per level that holds nodes, so that a choice walks only those.
     std::vector<uint64_t> occupiedLevels;
+    // Working storage of the coverage search.
+    std::vector<GatheredRecord> coverageScratch;
 
     // One draw of the area's uniform distribution on [0, 1).
     double U() { return uniform(generator); }

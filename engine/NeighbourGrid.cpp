@@ -7,14 +7,12 @@ namespace DistributionLibrary {
 
 namespace {
 
-// Up to this many cells the grid keeps a flat index (4 bytes per cell).
-constexpr uint64_t kFlatCellLimit = uint64_t(1) << 21;
-
 const Point3D kCellEpsilon{1e-6, 1e-6, 1e-6};
 
 }  // namespace
 
-void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny, int32_t nz) {
+void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny, int32_t nz,
+                          uint64_t flatCellLimit) {
     gridOrigin = origin;
     size = cellSize;
     counts[0] = std::max(nx, 0);
@@ -22,11 +20,12 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
     counts[2] = std::max(nz, 0);
     const uint64_t total = static_cast<uint64_t>(counts[0]) * static_cast<uint64_t>(counts[1]) *
                            static_cast<uint64_t>(counts[2]);
-    flat = total <= kFlatCellLimit;
-    flatIndex.assign(flat ? total : 0, -1);
-    hashIndex.clear();
-    cells.clear();
+    flat = total <= flatCellLimit;
+    flatSpans.assign(flat ? total : 0, Span());
+    hashSpans.clear();
+    pool.clear();
     cellKeys.clear();
+    transforms.clear();
     ownRecords = 0;
     largestCover = -1.0;
     base = nullptr;
@@ -37,32 +36,32 @@ void NeighbourGrid::ShareBase(const NeighbourGrid* shared) {
     base = shared;
 }
 
-const std::vector<CellRecord>* NeighbourGrid::OwnCell(const CellKey& key) const {
+const NeighbourGrid::Span* NeighbourGrid::findSpan(const CellKey& key) const {
     if (!inside(key)) return nullptr;
-    int32_t index = -1;
     if (flat) {
-        index = flatIndex[linear(key)];
-    } else {
-        auto it = hashIndex.find(linear(key));
-        if (it != hashIndex.end()) index = it->second;
+        const Span& span = flatSpans[linear(key)];
+        return span.count == 0 ? nullptr : &span;
     }
-    return index < 0 ? nullptr : &cells[static_cast<size_t>(index)];
+    auto it = hashSpans.find(linear(key));
+    return it == hashSpans.end() ? nullptr : &it->second;
 }
 
-void NeighbourGrid::Append(const CellKey& key, const CellRecord& record) {
+void NeighbourGrid::Append(const CellKey& key, CellRecord record, const Matrix3x4& transform) {
     if (!inside(key)) return;
-    int32_t* slot;
-    if (flat) {
-        slot = &flatIndex[linear(key)];
-    } else {
-        slot = &hashIndex.emplace(linear(key), -1).first->second;
+    Span& span = flat ? flatSpans[linear(key)] : hashSpans[linear(key)];
+    if (span.count == span.capacity) {
+        const uint32_t capacity = span.capacity == 0 ? 2 : 2 * span.capacity;
+        const size_t offset = pool.size();
+        pool.resize(offset + capacity);
+        for (uint32_t i = 0; i < span.count; ++i) pool[offset + i] = pool[span.offset + i];
+        if (span.capacity == 0) cellKeys.push_back(key);
+        span.offset = static_cast<uint32_t>(offset);
+        span.capacity = capacity;
     }
-    if (*slot < 0) {
-        cells.emplace_back();
-        cellKeys.push_back(key);
-        *slot = static_cast<int32_t>(cells.size() - 1);
-    }
-    cells[static_cast<size_t>(*slot)].push_back(record);
+    transforms.push_back(transform);
+    record.transform = &transforms.back();
+    pool[span.offset + span.count] = record;
+    ++span.count;
     ++ownRecords;
     if (record.coverRadius > largestCover) largestCover = record.coverRadius;
 }

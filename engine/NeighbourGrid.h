@@ -1,9 +1,11 @@
 // Uniform 3D grid of placed darts and obstacles, for neighbour and coverage
-// queries. Cells are found in O(1): through a flat index when the grid is
-// small enough, else through a hash of the key.
+// queries. Cells are found in O(1): through a flat table when the grid is
+// small enough, else through a hash of the key. A cell's records lie side by
+// side in one pool, so that a query touches few cache lines.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -27,28 +29,37 @@ struct CellKey {
 struct CellRecord {
     // True for a dart of the current group, false for an obstacle.
     bool placed = false;
+    int32_t model = 0;
     double scale = 0.0;
     // The dart's drawn spacing, or the group's minDistance for an obstacle.
     double distance = 0.0;
     Point3D position;
-    int32_t model = 0;
-    Matrix3x4 transform;
     // Derived when the record is made, so that queries need not look up the
     // footprint: outer radius times scale, and inner radius times scale plus
     // distance (the radius of the disc the copy keeps clear).
     double outerReach = 0.0;
     double coverRadius = 0.0;
+    // The copy's full transform, kept by the grid that holds the record (only
+    // the footprint test reads it, so it stays out of the records' way).
+    const Matrix3x4* transform = nullptr;
 };
 
 class NeighbourGrid {
 public:
+    // Up to this many cells a grid keeps a flat table (12 bytes per cell).
+    static constexpr uint64_t kFlatCellLimit = uint64_t(1) << 20;
+
     // Empties the grid (its own records and any base) and gives it its shape.
-    void Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny, int32_t nz);
+    // Grids of more than flatCellLimit cells hash their cells.
+    void Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny, int32_t nz,
+               uint64_t flatCellLimit = kFlatCellLimit);
     // Drops the grid's own records and makes base's records come first in
     // every cell, as if base had been copied into this grid. base must keep
     // its shape and outlive the use.
     void ShareBase(const NeighbourGrid* base);
-    void Append(const CellKey& key, const CellRecord& record);
+    // Appends a record to a cell (creating it); the grid keeps its own copy of
+    // the transform.
+    void Append(const CellKey& key, CellRecord record, const Matrix3x4& transform);
 
     // The cell of a point, or false when the point lies outside the grid (or
     // is not finite).
@@ -65,10 +76,14 @@ public:
     // The largest cover radius of any record reachable through this grid, or
     // a negative value when there is none.
     double LargestCoverRadius() const;
-    // Keys of the cells that hold own records, in key order, and the own
-    // records of one cell (null when it has none); for merging area grids.
+    // Keys of the cells that hold own records, in key order; for merging area
+    // grids (visit a cell's own records with VisitOwnCell).
     std::vector<CellKey> OwnKeys() const;
-    const std::vector<CellRecord>* OwnCell(const CellKey& key) const;
+    template <typename Visit>
+    void VisitOwnCell(const CellKey& key, Visit&& visit) const {
+        if (const Span* span = findSpan(key))
+            for (uint32_t i = 0; i < span->count; ++i) visit(pool[span->offset + i]);
+    }
     size_t OwnRecordCount() const { return ownRecords; }
 
     double cellSize() const { return size; }
@@ -89,16 +104,25 @@ private:
     struct KeyHash {
         size_t operator()(uint64_t k) const { return std::hash<uint64_t>()(k * 0x9E3779B97F4A7C15ull); }
     };
+    // Where a cell's records lie in the pool.
+    struct Span {
+        uint32_t offset = 0;
+        uint32_t count = 0;
+        uint32_t capacity = 0;
+    };
+
+    const Span* findSpan(const CellKey& key) const;
 
     Point3D gridOrigin;
     double size = 0.0;
     int32_t counts[3] = {0, 0, 0};
     bool flat = true;
-    // Cell position -> index into cells (-1 for none), flat or hashed.
-    std::vector<int32_t> flatIndex;
-    std::unordered_map<uint64_t, int32_t, KeyHash> hashIndex;
-    std::vector<std::vector<CellRecord>> cells;
+    std::vector<Span> flatSpans;
+    std::unordered_map<uint64_t, Span, KeyHash> hashSpans;
+    // A full cell moves to the end of the pool with twice the room.
+    std::vector<CellRecord> pool;
     std::vector<CellKey> cellKeys;
+    std::deque<Matrix3x4> transforms;
     size_t ownRecords = 0;
     double largestCover = -1.0;
     const NeighbourGrid* base = nullptr;
@@ -107,14 +131,16 @@ private:
 template <typename Visit>
 bool NeighbourGrid::VisitCell(const CellKey& key, Visit&& visit) const {
     if (!inside(key)) return false;
-    if (base != nullptr) {
-        if (const std::vector<CellRecord>* records = base->OwnCell(key))
-            for (const CellRecord& r : *records)
-                if (visit(r)) return true;
+    if (base != nullptr && base->ownRecords != 0) {
+        if (const Span* span = base->findSpan(key))
+            for (uint32_t i = 0; i < span->count; ++i)
+                if (visit(base->pool[span->offset + i])) return true;
     }
-    if (const std::vector<CellRecord>* records = OwnCell(key))
-        for (const CellRecord& r : *records)
-            if (visit(r)) return true;
+    if (ownRecords != 0) {
+        if (const Span* span = findSpan(key))
+            for (uint32_t i = 0; i < span->count; ++i)
+                if (visit(pool[span->offset + i])) return true;
+    }
     return false;
 }
 

@@ -134,9 +134,12 @@ void DartAlgorithm::SetupAreas(double totalWeight) {
 }
 
 void DartAlgorithm::DistributeObstaclesToAreas(int32_t u, int32_t A) {
+    // The areas share one budget for flat cell tables; beyond it their grids
+    // hash their cells.
+    const uint64_t flatCells = NeighbourGrid::kFlatCellLimit / std::max<size_t>(areaMap.size(), 1);
     for (auto& [key, area] : areaMap)
         area.grid.Reset(globalGrid.origin(), globalGrid.cellSize(), globalGrid.count(0), globalGrid.count(1),
-                        globalGrid.count(2));
+                        globalGrid.count(2), flatCells);
     for (const Sample& obstacle : obstacles) {
         CellRecord record;
         if (!ObstacleRecord(obstacle, record)) continue;
@@ -150,7 +153,7 @@ void DartAlgorithm::DistributeObstaclesToAreas(int32_t u, int32_t A) {
             for (int j = 0; j < ny; ++j)
                 for (int k = 0; k < nz; ++k) {
                     const auto found = areaMap.find(CellKey{xs[i], ys[j], zs[k]});
-                    if (found != areaMap.end()) found->second.grid.Append(cell, record);
+                    if (found != areaMap.end()) found->second.grid.Append(cell, record, obstacle.transform);
                 }
     }
 }
@@ -194,8 +197,9 @@ void DartAlgorithm::ComputeAreas() {
     for (DartArea* area : areaPointers) results.insert(results.end(), area->results.begin(), area->results.end());
     for (DartArea* area : areaPointers)
         for (const CellKey& key : area->grid.OwnKeys())
-            for (const CellRecord& record : *area->grid.OwnCell(key))
-                if (record.placed) globalGrid.Append(key, record);
+            area->grid.VisitOwnCell(key, [&](const CellRecord& record) {
+                if (record.placed) globalGrid.Append(key, record, *record.transform);
+            });
 }
 
 void DartAlgorithm::ReleaseAreas() {

@@ -65,15 +65,20 @@ bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<c
             theta = std::fabs(area.rightNormal(area.generator)) * -kPi;
     }
 
-    const Matrix3x4 rotation = SurfaceRotation(a, n, theta);
-    Matrix3x4 M;
-    for (int r = 0; r < 3; ++r) M.setRow(r, rotation.row(r) * sMin);
+    // Only the footprint test reads the trial matrix's rows; without it the
+    // rotation waits until the copy is known to fit.
+    Matrix3x4 rotation, M;
+    if (parameters.convexHull) {
+        rotation = SurfaceRotation(a, n, theta);
+        for (int r = 0; r < 3; ++r) M.setRow(r, rotation.row(r) * sMin);
+    }
     M.setRow(3, P);
 
     double allowed;
     if (CheckNeighbours(area.grid, choice.footprints, footprint, M, sMin, sMax, distance, parameters.convexHull,
                         allowed))
         return false;
+    if (!parameters.convexHull) rotation = SurfaceRotation(a, n, theta);
 
     const double q = area.U();
     const double scale = (1 - q) * sMin + q * allowed;

@@ -1,5 +1,8 @@
-// Double-precision point and the vector operations the engine uses.
+// Double-precision point and the vector operations the engine uses. Inline:
+// the dart loop calls them millions of times.
 #pragma once
+
+#include <cmath>
 
 namespace DistributionLibrary {
 
@@ -16,11 +19,21 @@ struct Point3D {
     bool operator!=(const Point3D& b) const { return !(*this == b); }
 };
 
-double dot(const Point3D& a, const Point3D& b);
-Point3D cross(const Point3D& a, const Point3D& b);
-double length(const Point3D& a);
+inline double dot(const Point3D& a, const Point3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+inline Point3D cross(const Point3D& a, const Point3D& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+inline double length(const Point3D& a) { return std::sqrt(dot(a, a)); }
+
 // a / length(a), or the zero vector when a has no length.
-Point3D normalized(const Point3D& a);
-double distance(const Point3D& a, const Point3D& b);
+inline Point3D normalized(const Point3D& a) {
+    const double l = length(a);
+    if (l > 0.0) return {a.x / l, a.y / l, a.z / l};
+    return {0.0, 0.0, 0.0};
+}
+
+inline double distance(const Point3D& a, const Point3D& b) { return length(a - b); }
 
 }  // namespace DistributionLibrary

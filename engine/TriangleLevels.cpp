@@ -115,10 +115,12 @@ void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, 
     LeaveLevel(area, pick);
     TriangleNode children[4];
     SplitTriangle(*pick.node, children);
+    bool covered[4];
+    CoveredChildren(area.grid, children, covered, area.coverageScratch);
     const double smallest = minDistance * 1e-4 * minDistance * 3.1415;
     for (int k = 0; k < 4; ++k) {
         TriangleNode& child = children[k];
-        if (IsTriangleCovered(area.grid, child)) continue;
+        if (covered[k]) continue;
         if (mask != nullptr) {
             const float mean = ChildMaskMean(*pick.node, k, *mask);
             if (mean <= 0.0f) continue;
@@ -140,10 +142,12 @@ void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, 
     }
 }
 
-bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
-    const double largestCover = grid.LargestCoverRadius();
-    if (largestCover < 0.0 || tooLargeToCover(node, largestCover)) return false;
-    int64_t lo[3], hi[3], c[3];
+namespace {
+
+// The cells the coverage search visits for a node, clipped to the grid (only
+// cells inside it can hold records). False when the clipped box is empty.
+bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo[3], int64_t hi[3]) {
+    int64_t c[3];
     grid.LooseCellOfPoint(node.p0, c);
     for (int a = 0; a < 3; ++a) lo[a] = hi[a] = c[a];
     for (const Point3D* p : {&node.p1, &node.p2}) {
@@ -153,22 +157,78 @@ bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
             hi[a] = std::max(hi[a], c[a]);
         }
     }
-    // Only cells inside the grid can hold records.
     for (int a = 0; a < 3; ++a) {
         lo[a] = std::max<int64_t>(lo[a] - 1, 0);
         hi[a] = std::min<int64_t>(hi[a] + 1, grid.count(a) - 1);
+        if (lo[a] > hi[a]) return false;
     }
-    const auto covers = [&](const CellRecord& r) {
-        return distance(node.p0, r.position) <= r.coverRadius && distance(node.p1, r.position) <= r.coverRadius &&
-               distance(node.p2, r.position) <= r.coverRadius;
-    };
+    return true;
+}
+
+bool Covers(const CellRecord& r, const TriangleNode& node) {
+    return distance(node.p0, r.position) <= r.coverRadius && distance(node.p1, r.position) <= r.coverRadius &&
+           distance(node.p2, r.position) <= r.coverRadius;
+}
+
+template <typename Visit>
+void VisitBox(const NeighbourGrid& grid, const int64_t lo[3], const int64_t hi[3], Visit&& visit) {
     for (int64_t x = lo[0]; x <= hi[0]; ++x)
         for (int64_t y = lo[1]; y <= hi[1]; ++y)
             for (int64_t z = lo[2]; z <= hi[2]; ++z) {
                 const CellKey key{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
-                if (grid.VisitCell(key, covers)) return true;
+                if (grid.VisitCell(key, [&](const CellRecord& r) { return visit(key, r); })) return;
             }
-    return false;
+}
+
+}  // namespace
+
+bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
+    const double largestCover = grid.LargestCoverRadius();
+    if (largestCover < 0.0 || tooLargeToCover(node, largestCover)) return false;
+    int64_t lo[3], hi[3];
+    if (!CoverageBox(grid, node, lo, hi)) return false;
+    bool covered = false;
+    VisitBox(grid, lo, hi, [&](const CellKey&, const CellRecord& r) { return covered = Covers(r, node); });
+    return covered;
+}
+
+void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], bool covered[4],
+                     std::vector<GatheredRecord>& scratch) {
+    const double largestCover = grid.LargestCoverRadius();
+    int64_t lo[4][3], hi[4][3], unionLo[3], unionHi[3];
+    bool any = false;
+    bool searched[4];
+    for (int k = 0; k < 4; ++k) {
+        covered[k] = false;
+        searched[k] = largestCover >= 0.0 && !tooLargeToCover(children[k], largestCover) &&
+                      CoverageBox(grid, children[k], lo[k], hi[k]);
+        if (!searched[k]) continue;
+        for (int a = 0; a < 3; ++a) {
+            unionLo[a] = any ? std::min(unionLo[a], lo[k][a]) : lo[k][a];
+            unionHi[a] = any ? std::max(unionHi[a], hi[k][a]) : hi[k][a];
+        }
+        any = true;
+    }
+    if (!any) return;
+    // One visit of the cells serves all four children; each child then only
+    // considers the records of its own box.
+    scratch.clear();
+    VisitBox(grid, unionLo, unionHi, [&](const CellKey& key, const CellRecord& r) {
+        scratch.push_back({key, &r});
+        return false;
+    });
+    for (int k = 0; k < 4; ++k) {
+        if (!searched[k]) continue;
+        for (const GatheredRecord& g : scratch) {
+            if (g.key.x < lo[k][0] || g.key.x > hi[k][0] || g.key.y < lo[k][1] || g.key.y > hi[k][1] ||
+                g.key.z < lo[k][2] || g.key.z > hi[k][2])
+                continue;
+            if (Covers(*g.record, children[k])) {
+                covered[k] = true;
+                break;
+            }
+        }
+    }
 }
 
 double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSource* mask, NodeArena& nodes,

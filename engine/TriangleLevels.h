@@ -38,6 +38,11 @@ void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, 
 // clear disc.
 bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node);
 
+// Whether each of four sibling nodes is covered, as IsTriangleCovered tells,
+// with one visit of the grid cells. scratch is working storage.
+void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], bool covered[4],
+                     std::vector<GatheredRecord>& scratch);
+
 // Splits the nodes (which grows the list) until each uncovered node is smaller
 // than threshold; appends the kept nodes to kept and returns their total
 // weight.

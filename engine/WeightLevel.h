@@ -1,6 +1,7 @@
 // A power-of-two weight class of choosable nodes. Its nodes keep their order
 // under removal, and both finding the k-th node and removing one cost
-// O(log n), through a Fenwick tree over the slots that are still occupied.
+// O(log n): occupied slots are marked in 64-slot blocks, and a Fenwick tree
+// over the blocks' counts finds the block that holds the k-th node.
 #pragma once
 
 #include <cstddef>
@@ -27,9 +28,10 @@ public:
 private:
     void Grow();
 
-    // Removed nodes leave a null slot behind.
+    // Removed nodes leave their slot behind, its bit cleared.
     std::vector<TriangleNode*> slots;
-    // 1-based Fenwick tree over the occupied slots, sized to a power of two.
+    std::vector<uint64_t> occupied;
+    // 1-based Fenwick tree over the blocks' counts, sized to a power of two.
     std::vector<int32_t> tree;
     size_t alive = 0;
 };
