@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "Mesh.h"
+#include "TriangleLevels.h"
+
+using namespace DistributionLibrary;
+
+namespace {
+
+TriangleNode RootNode(const Point3D& a, const Point3D& b, const Point3D& c, int root = 0) {
+    TriangleNode n;
+    n.p0 = a;
+    n.p1 = b;
+    n.p2 = c;
+    n.weight = TriangleArea(a, b, c);
+    n.root = root;
+    return n;
+}
+
+Point3D At(const TriangleNode& n, double u, double v) { return n.p0 + (n.p1 - n.p0) * u + (n.p2 - n.p0) * v; }
+
+void ExpectNear(const Point3D& a, const Point3D& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-12);
+    EXPECT_NEAR(a.y, b.y, 1e-12);
+    EXPECT_NEAR(a.z, b.z, 1e-12);
+}
+
+// A grid of cell size 1 from the origin holding the given records.
+void FillGrid(NeighbourGrid& grid, const std::vector<CellRecord>& records, int cells = 10) {
+    grid.Reset({0, 0, 0}, 1.0, cells, cells, cells);
+    for (const CellRecord& r : records) {
+        CellKey key;
+        ASSERT_TRUE(grid.CellOfPoint(r.position, key));
+        grid.Append(key, r, Matrix3x4());
+    }
+}
+
+CellRecord Disc(const Point3D& at, double radius) {
+    CellRecord r;
+    r.position = at;
+    r.coverRadius = radius;
+    return r;
+}
+
+class ConstantTexture : public ITextureSource {
+public:
+    explicit ConstantTexture(float v) : value(v) {}
+    float ValueAt(int32_t, float, float) override { return value; }
+    float value;
+};
+
+// Value u of the root coordinates: varies over the triangle.
+class RampTexture : public ITextureSource {
+public:
+    float ValueAt(int32_t, float u, float) override { return 4.0f * u; }
+};
+
+}  // namespace
+
+TEST(TriangleNodeTest, RootCoordinatesNameTheSamePointInTheMeshTriangle) {
+    const TriangleNode root = RootNode({0, 0, 0}, {4, 1, 0}, {1, 3, 2}, 7);
+    TriangleNode level1[4], level2[4];
+    SplitTriangle(root, level1);
+    for (int a = 0; a < 4; ++a) {
+        SplitTriangle(level1[a], level2);
+        for (int b = 0; b < 4; ++b) {
+            EXPECT_EQ(level2[b].root, 7);
+            EXPECT_EQ(level2[b].parent, &level1[a]);
+            EXPECT_EQ(level2[b].child, b);
+            for (const auto& uv : {std::pair<double, double>{0, 0}, {1, 0}, {0, 1}, {0.2, 0.3}, {1.0 / 3, 1.0 / 3}}) {
+                double u = uv.first, v = uv.second;
+                const Point3D inChild = At(level2[b], u, v);
+                ToRootCoordinates(level2[b], u, v);
+                ExpectNear(At(root, u, v), inChild);
+                EXPECT_GE(u, 0.0);
+                EXPECT_GE(v, 0.0);
+                EXPECT_LE(u + v, 1.0 + 1e-12);
+            }
+        }
+    }
+}
+
+TEST(TriangleNodeTest, MiddleChildKeepsTheCentroidAndChildrenShareTheArea) {
+    const TriangleNode root = RootNode({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+    TriangleNode children[4];
+    SplitTriangle(root, children);
+    double u = 1.0 / 3, v = 1.0 / 3;
+    ToRootCoordinates(children[3], u, v);
+    EXPECT_DOUBLE_EQ(u, 1.0 / 3);
+    EXPECT_DOUBLE_EQ(v, 1.0 / 3);
+    u = 0.5;
+    v = 0.25;
+    ToRootCoordinates(children[1], u, v);
+    EXPECT_EQ(u, 0.75);
+    EXPECT_EQ(v, 0.125);
+    for (const TriangleNode& c : children) EXPECT_DOUBLE_EQ(c.weight, 0.5);
+    EXPECT_EQ(children[3].p0, Point3D(1, 1, 0));
+    EXPECT_EQ(children[3].p1, Point3D(0, 1, 0));
+    EXPECT_EQ(children[3].p2, Point3D(1, 0, 0));
+}
+
+TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
+    LevelNodes level;
+    std::vector<TriangleNode> storage(5000);
+    std::vector<size_t> model;  // live slots, in order
+    boost::random::mt19937 generator(3);
+    for (size_t i = 0; i < storage.size(); ++i) {
+        model.push_back(level.PushBack(&storage[i]));
+        // Remove a random live node now and then, and check some ranks.
+        if (i % 3 == 2) {
+            const size_t k = generator() % model.size();
+            level.Erase(model[k]);
+            model.erase(model.begin() + static_cast<long>(k));
+        }
+        if (i % 97 == 0) {
+            for (size_t k = 0; k < model.size(); k += 1 + model.size() / 17) {
+                ASSERT_EQ(level.SlotOfRank(k), model[k]) << i << " " << k;
+            }
+        }
+    }
+    ASSERT_EQ(level.size(), model.size());
+    for (size_t k = 0; k < model.size(); ++k) ASSERT_EQ(level.At(level.SlotOfRank(k)), &storage[model[k]]);
+}
+
+TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
+    std::vector<TriangleNode> storage(8);
+    const double weights[] = {8, 4, 3, 1, 0, -1, NAN, 0.5};
+    std::vector<TriangleNode*> nodes;
+    for (size_t i = 0; i < storage.size(); ++i) {
+        storage[i].weight = weights[i];
+        nodes.push_back(&storage[i]);
+    }
+    DartArea area;
+    BuildWeightLevels(nodes, area);
+    // (4, 8] | (2, 4] | (1, 2] | (0.5, 1] | (0.25, 0.5]
+    const std::vector<std::vector<double>> expected = {{8}, {4, 3}, {}, {1}, {0.5}};
+    ASSERT_EQ(area.levels.size(), expected.size());
+    for (size_t d = 0; d < expected.size(); ++d) {
+        const WeightLevel& level = area.levels[d];
+        EXPECT_EQ(level.upperBound, 8.0 / std::pow(2.0, d));
+        EXPECT_EQ(level.lowerBound, 4.0 / std::pow(2.0, d));
+        ASSERT_EQ(level.nodes.size(), expected[d].size()) << d;
+        double sum = 0;
+        for (size_t k = 0; k < expected[d].size(); ++k) {
+            EXPECT_EQ(level.nodes.At(level.nodes.SlotOfRank(k))->weight, expected[d][k]);
+            sum += expected[d][k];
+        }
+        EXPECT_EQ(level.sum, sum);
+    }
+    EXPECT_EQ(area.totalWeight, 16.5);
+}
+
+TEST(WeightLevelsTest, LevelThatEmptiesHasSumExactlyZeroAndIsNeverChosen) {
+    std::vector<TriangleNode> storage(4);
+    const double weights[] = {1.0, 0.1 + 0.2, 0.4, 0.45};
+    std::vector<TriangleNode*> nodes;
+    for (size_t i = 0; i < storage.size(); ++i) {
+        storage[i].weight = weights[i];
+        nodes.push_back(&storage[i]);
+    }
+    DartArea area;
+    area.generator.seed(5);
+    BuildWeightLevels(nodes, area);
+    ASSERT_EQ(area.levels.size(), 2u);
+    // Empty level 1 (the last level) first, leaving rounding error behind.
+    for (int i = 0; i < 3; ++i) {
+        NodePick pick{area.levels[1].nodes.At(area.levels[1].nodes.SlotOfRank(0)), 1,
+                      area.levels[1].nodes.SlotOfRank(0)};
+        LeaveLevel(area, pick);
+    }
+    EXPECT_EQ(area.levels[1].sum, 0.0);
+    EXPECT_TRUE(area.levels[1].nodes.empty());
+    // r can exceed every running sum when the total keeps rounding error; the
+    // pick must then still land on a level that holds a node.
+    area.totalWeight += 0.5;
+    for (int i = 0; i < 200; ++i) {
+        NodePick pick;
+        ASSERT_TRUE(PickTriangle(area, pick));
+        EXPECT_EQ(pick.level, 0u);
+        EXPECT_EQ(pick.node, &storage[0]);
+    }
+    NodePick last{&storage[0], 0, area.levels[0].nodes.SlotOfRank(0)};
+    LeaveLevel(area, last);
+    NodePick none;
+    EXPECT_FALSE(PickTriangle(area, none));
+}
+
+TEST(WeightLevelsTest, PickFrequencyFollowsWeight) {
+    std::vector<TriangleNode> storage(4);
+    const double weights[] = {4, 1, 2, 1};
+    std::vector<TriangleNode*> nodes;
+    for (size_t i = 0; i < storage.size(); ++i) {
+        storage[i].weight = weights[i];
+        nodes.push_back(&storage[i]);
+    }
+    DartArea area;
+    area.generator.seed(11);
+    BuildWeightLevels(nodes, area);
+    std::map<const TriangleNode*, int> hits;
+    const int draws = 40000;
+    for (int i = 0; i < draws; ++i) {
+        NodePick pick;
+        ASSERT_TRUE(PickTriangle(area, pick));
+        ++hits[pick.node];
+    }
+    for (size_t i = 0; i < storage.size(); ++i)
+        EXPECT_NEAR(hits[&storage[i]] / double(draws), weights[i] / 8.0, 0.015) << i;
+}
+
+TEST(WeightLevelsTest, RefineDropsCoveredAndTinyChildrenAndClassesTheRest) {
+    const TriangleNode root = RootNode({0.1, 0.1, 0}, {4.1, 0.1, 0}, {0.1, 4.1, 0});  // area 8
+    struct Case {
+        const char* name;
+        double minDistance;
+        std::vector<CellRecord> records;
+        size_t survivors;
+    };
+    // Each child has area 2; the cut-off is minDistance^2 * 3.1415e-4.
+    const std::vector<Case> cases = {
+        {"all survive", 1.0, {}, 4},
+        {"minDistance 0 keeps every positive child", 0.0, {}, 4},
+        {"at the cut-off nothing survives", std::sqrt(2.0 / 3.1415e-4), {}, 0},
+        {"a disc over corner child 0", 1.0, {Disc({0.5, 0.5, 0}, 2.0)}, 3},
+        {"a disc over the whole node", 1.0, {Disc({1.4, 1.4, 0}, 3.0)}, 0},
+    };
+    for (const Case& c : cases) {
+        DartArea area;
+        FillGrid(area.grid, c.records);
+        std::vector<TriangleNode> storage{root};
+        std::vector<TriangleNode*> nodes{&storage[0]};
+        BuildWeightLevels(nodes, area);
+        NodePick pick{&storage[0], 0, 0};
+        RefineTriangle(area, pick, nullptr, c.minDistance);
+        EXPECT_EQ(area.ownedNodes.size(), c.survivors) << c.name;
+        size_t inLevels = 0;
+        for (const WeightLevel& level : area.levels) inLevels += level.nodes.size();
+        EXPECT_EQ(inLevels, c.survivors) << c.name;
+        EXPECT_NEAR(area.totalWeight, 2.0 * c.survivors, 1e-12) << c.name;
+        if (c.survivors > 0) {
+            // Area 2 of a level-0 bound of 8: level 2.
+            ASSERT_EQ(area.levels.size(), 3u) << c.name;
+            EXPECT_EQ(area.levels[2].nodes.size(), c.survivors) << c.name;
+            EXPECT_DOUBLE_EQ(area.levels[2].upperBound, 2.0) << c.name;
+            EXPECT_DOUBLE_EQ(area.levels[2].lowerBound, 1.0) << c.name;
+        }
+    }
+}
+
+TEST(WeightLevelsTest, RefineWithMaskClampsHeavyChildrenToLevelZeroAndDropsUnusableOnes) {
+    // The root's weight was taken with a low mask; its children see a higher
+    // one and outweigh level 0.
+    TriangleNode root = RootNode({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
+    root.weight = 1.0;
+    for (float value : {3.0f, 0.0f, -1.0f, NAN, INFINITY}) {
+        ConstantTexture mask(value);
+        DartArea area;
+        FillGrid(area.grid, {});
+        std::vector<TriangleNode> storage{root};
+        std::vector<TriangleNode*> nodes{&storage[0]};
+        BuildWeightLevels(nodes, area);
+        NodePick pick{&storage[0], 0, 0};
+        RefineTriangle(area, pick, &mask, 0.0);
+        if (value == 3.0f) {
+            ASSERT_EQ(area.levels.size(), 1u);
+            EXPECT_EQ(area.levels[0].nodes.size(), 4u);
+            EXPECT_DOUBLE_EQ(area.totalWeight, 4 * 2.0 * 3.0);
+            NodePick again;
+            EXPECT_TRUE(PickTriangle(area, again));
+        } else {
+            EXPECT_EQ(area.ownedNodes.size(), 0u) << value;
+            EXPECT_EQ(area.totalWeight, 0.0) << value;
+        }
+    }
+}
+
+TEST(WeightLevelsTest, ChildMaskMeanReadsTheChildCornersAtRootCoordinates) {
+    const TriangleNode root = RootNode({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    RampTexture ramp;  // 4u
+    // Child 1 has root u of 0.5, 1 and 0.5 at its corners.
+    EXPECT_FLOAT_EQ(ChildMaskMean(root, 1, ramp), (2.0f + (2.0f + 4.0f)) / 3.0f);
+    EXPECT_FLOAT_EQ(ChildMaskMean(root, 0, ramp), (0.0f + (0.0f + 2.0f)) / 3.0f);
+    TriangleNode children[4];
+    SplitTriangle(root, children);
+    // Child 1 of the middle child: corners at root u 0.25, 0 and 0.25.
+    EXPECT_FLOAT_EQ(ChildMaskMean(children[3], 1, ramp), (1.0f + (1.0f + 0.0f)) / 3.0f);
+}
+
+TEST(CoverageTest, NodeIsCoveredOnlyWhenEveryCornerLiesInOneDisc) {
+    const TriangleNode node = RootNode({2.2, 2.2, 0.5}, {2.8, 2.2, 0.5}, {2.2, 2.8, 0.5});
+    struct Case {
+        const char* name;
+        std::vector<CellRecord> records;
+        bool covered;
+    };
+    const double reach = distance({2.2, 2.8, 0.5}, {2.5, 2.4, 0.5});
+    const std::vector<Case> cases = {
+        {"empty grid", {}, false},
+        {"one disc holds all corners", {Disc({2.5, 2.4, 0.5}, 0.6)}, true},
+        {"corner exactly on the rim counts", {Disc({2.5, 2.4, 0.5}, reach)}, true},
+        {"two discs each hold some corners", {Disc({2.2, 2.2, 0.5}, 0.5), Disc({2.8, 2.8, 0.5}, 0.61)}, false},
+        {"disc in a neighbouring cell", {Disc({1.9, 2.5, 0.5}, 1.0)}, true},
+        {"a large disc two cells away is not searched", {Disc({4.6, 2.4, 0.5}, 3.0)}, false},
+    };
+    for (const Case& c : cases) {
+        NeighbourGrid grid;
+        FillGrid(grid, c.records);
+        EXPECT_EQ(IsTriangleCovered(grid, node), c.covered) << c.name;
+        // The sibling search must agree with the single one.
+        TriangleNode siblings[4] = {node, node, node, node};
+        bool covered[4];
+        std::vector<GatheredRecord> scratch;
+        CoveredChildren(grid, siblings, covered, scratch);
+        for (bool b : covered) EXPECT_EQ(b, c.covered) << c.name;
+    }
+}
+
+TEST(PresplitTest, KeepsUncoveredNodesBelowTheThresholdWithTheirTotalWeight) {
+    NeighbourGrid grid;
+    FillGrid(grid, {Disc({1.0, 1.0, 0.0}, 1.5)}, 8);
+    NodeArena nodes;
+    nodes.Add(RootNode({0, 0, 0}, {8, 0, 0}, {0, 8, 0}));
+    TriangleNode bad = RootNode({0, 0, 0}, {NAN, 0, 0}, {0, 1, 0});
+    nodes.Add(bad);
+    std::vector<TriangleNode*> kept;
+    const double total = PresplitTriangles(1.5, grid, nullptr, nodes, kept);
+    double sum = 0;
+    for (const TriangleNode* n : kept) {
+        const double extent = std::max({std::fabs(n->p1.x - n->p0.x), std::fabs(n->p2.x - n->p0.x),
+                                        std::fabs(n->p1.y - n->p0.y), std::fabs(n->p2.y - n->p0.y)});
+        EXPECT_LT(extent, 1.5);
+        EXPECT_FALSE(IsTriangleCovered(grid, *n));
+        sum += n->weight;
+    }
+    EXPECT_EQ(total, sum);
+    // 8 / 2^3 = 1 per edge: 64 leaves of area 0.5, less those under the disc.
+    EXPECT_LT(kept.size(), 64u);
+    EXPECT_GT(kept.size(), 50u);
+    EXPECT_NEAR(total, 0.5 * kept.size(), 1e-9);
+}
+
+TEST(PresplitTest, MaskWeightsChildrenAndKeepsZeroWeightChildren) {
+    NeighbourGrid grid;
+    FillGrid(grid, {}, 8);
+    ConstantTexture zero(0.0f);
+    NodeArena nodes;
+    nodes.Add(RootNode({0, 0, 0}, {4, 0, 0}, {0, 4, 0}));
+    std::vector<TriangleNode*> kept;
+    EXPECT_EQ(PresplitTriangles(3.0, grid, &zero, nodes, kept), 0.0);
+    EXPECT_EQ(kept.size(), 4u);
+    EXPECT_EQ(nodes.size(), 5u);
+}
