@@ -191,6 +191,86 @@ TEST(PresetFile, WriterUsesTheFileFormatsAndLeavesOutUnselectedSets) {
     EXPECT_FALSE(read.groups[0]->modelSets[PreloadedSets][1].enabled);
 }
 
+TEST(PresetFile, WriterPrintsTheDocumentInItsLayout) {
+    // One group with every optional element, one with none: the element order,
+    // attribute order and indentation are those of stored preset files.
+    Group full(GroupDefaults{});
+    full.name = L"Full";
+    full.maskTexture = {true, false, TextureSlot(2, L"m")};
+    full.scaleTexture = {true, true, TextureSlot(1, L"s")};
+    full.distanceTexture = {true, false, TextureSlot(0, L"d")};
+    full.minScale = 0.5f;
+    full.maxScale = 2.0f;
+    full.minDistance = 1.25f;
+    full.maxDistance = 3.0f;
+    full.limit = 900;
+    full.seed = 4;
+    full.randomOrientation = false;
+    full.direction = {0.0, 1.0, 0.0};
+    full.varianceLeft = 0.5;
+    ModelSet rocks(L"Rocks", L"", L"");
+    rocks.enabled = true;
+    rocks.probability = 1.0f;
+    ModelEntry boulder;
+    boulder.name = L"boulder";
+    boulder.probability = 0.25f;
+    rocks.models.push_back(boulder);
+    full.modelSets[PreloadedSets].push_back(rocks);
+    ModelSet ferns(L"Ferns", L"", L"");
+    ferns.enabled = true;
+    ferns.models.push_back(ModelEntry());
+    ferns.models.back().name = L"fern";
+    full.modelSets[LayerObjects].push_back(ferns);
+    Group plain(GroupDefaults{});
+    plain.name = L"Plain";
+    plain.useLimit = false;
+
+    Preset preset;
+    preset.groups.push_back(std::make_unique<Group>(full));
+    preset.groups.push_back(std::make_unique<Group>(plain));
+    preset.multithread = false;
+    TempFolder folder;
+    ASSERT_TRUE(WritePresetFile(preset, folder.Windows("p.xml")));
+    EXPECT_EQ(folder.Read("p.xml"),
+              "<preset>\n"
+              "    <group name=\"Full\">\n"
+              "        <maskTexture invertValues=\"0\">2</maskTexture>\n"
+              "        <sizeTexture invertValues=\"1\">1</sizeTexture>\n"
+              "        <minScale>0.5</minScale>\n"
+              "        <maxScale>2</maxScale>\n"
+              "        <distanceTexture invertValues=\"0\">0</distanceTexture>\n"
+              "        <minDistance>1.25</minDistance>\n"
+              "        <maxDistance>3</maxDistance>\n"
+              "        <limit use=\"true\">900</limit>\n"
+              "        <randomSeed>4</randomSeed>\n"
+              "        <modelOrientation type=\"direction\" dir=\"[0.00, 1.00, 0.00]\" "
+              "variance=\"[0.50, 0.00]\"/>\n"
+              "        <models>\n"
+              "            <set type=\"Preloaded Sets\" name=\"Rocks\" probability=\"1\">\n"
+              "                <model name=\"boulder\" probability=\"0.25\"/>\n"
+              "            </set>\n"
+              "            <set type=\"Layer objects\" name=\"Ferns\" probability=\"0.5\">\n"
+              "                <model name=\"fern\" probability=\"0.5\"/>\n"
+              "            </set>\n"
+              "        </models>\n"
+              "    </group>\n"
+              "    <group name=\"Plain\">\n"
+              "        <minScale>1</minScale>\n"
+              "        <maxScale>1</maxScale>\n"
+              "        <minDistance>1</minDistance>\n"
+              "        <maxDistance>1</maxDistance>\n"
+              "        <limit use=\"false\">50000</limit>\n"
+              "        <randomSeed>0</randomSeed>\n"
+              "        <modelOrientation type=\"random\"/>\n"
+              "        <models/>\n"
+              "    </group>\n"
+              "    <parameters>\n"
+              "        <convexhull>true</convexhull>\n"
+              "        <multithread>false</multithread>\n"
+              "    </parameters>\n"
+              "</preset>\n");
+}
+
 struct ReadCase {
     const char* label;
     const char* content;

@@ -99,7 +99,25 @@ TEST(Group, CopyIsDeepAndKeepsEveryField) {
 }
 
 TEST(Group, CopyGroupSettingsLeavesIdentityStateAndResults) {
-    const Group source = MakeGroupWithSamples(4);
+    // Every setting of the source differs from the destination's, so a
+    // setting left behind shows.
+    Group source = MakeGroupWithSamples(4);
+    source.minScale = 0.5f;
+    source.maxScale = 2.5f;
+    source.minDistance = 3.0f;
+    source.maxDistance = 4.0f;
+    source.limit = 12;
+    source.useLimit = false;
+    source.seed = 99;
+    source.scaleTexture = {true, false, TextureSlot(1, L"bark")};
+    source.distanceTexture = {true, true, TextureSlot(4, L"sand")};
+    source.randomOrientation = false;
+    source.direction = {0.0, 1.0, 0.0};
+    source.varianceLeft = 0.25;
+    source.varianceRight = 0.75;
+    ModelSet layer(L"Ferns", L"", L"");
+    layer.enabled = true;
+    source.modelSets[LayerObjects].push_back(layer);
     Group destination(GroupDefaults{});
     destination.name = L"trees";
     destination.samples.resize(2);
@@ -124,6 +142,26 @@ TEST(Group, CopyGroupSettingsLeavesIdentityStateAndResults) {
     EXPECT_TRUE(destination.maskTexture.invert);
     EXPECT_EQ(destination.maskTexture.slot.id, 2);
     EXPECT_EQ(destination.maskTexture.slot.name, L"moss");
+    ASSERT_EQ(destination.modelSets[LayerObjects].size(), 1u);
+    EXPECT_EQ(destination.modelSets[LayerObjects][0].name, L"Ferns");
+    EXPECT_EQ(destination.minScale, 0.5f);
+    EXPECT_EQ(destination.maxScale, 2.5f);
+    EXPECT_EQ(destination.minDistance, 3.0f);
+    EXPECT_EQ(destination.maxDistance, 4.0f);
+    EXPECT_EQ(destination.limit, 12);
+    EXPECT_FALSE(destination.useLimit);
+    EXPECT_EQ(destination.seed, 99);
+    EXPECT_TRUE(destination.scaleTexture.use);
+    EXPECT_FALSE(destination.scaleTexture.invert);
+    EXPECT_EQ(destination.scaleTexture.slot.id, 1);
+    EXPECT_EQ(destination.scaleTexture.slot.name, L"bark");
+    EXPECT_TRUE(destination.distanceTexture.invert);
+    EXPECT_EQ(destination.distanceTexture.slot.id, 4);
+    EXPECT_EQ(destination.distanceTexture.slot.name, L"sand");
+    EXPECT_FALSE(destination.randomOrientation);
+    EXPECT_EQ(destination.direction, DistributionLibrary::Point3D(0, 1, 0));
+    EXPECT_EQ(destination.varianceLeft, 0.25);
+    EXPECT_EQ(destination.varianceRight, 0.75);
 
     // Onto itself nothing changes.
     Group self = MakeGroupWithSamples(1);
