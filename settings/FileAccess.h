@@ -11,8 +11,8 @@ namespace Cobblane {
 
 // Loads the file at path into doc (which should process entities and keep
 // whitespace). A file that is missing or does not parse leaves doc without
-// nodes: tinyxml2 keeps the nodes before a parse error, which are dropped here.
-// Returns whether the file loaded.
+// nodes; doc is cleared here too, so no tinyxml2 release can leave the nodes of
+// a partial parse behind. Returns whether the file loaded.
 bool LoadXmlDocument(tinyxml2::XMLDocument& doc, const std::wstring& path);
 
 // Opens the file at path with the C library's mode; null when it cannot.

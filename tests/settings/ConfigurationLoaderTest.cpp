@@ -154,6 +154,8 @@ TEST(LoadConfiguration, FollowsTheOrderOfConfigXmlAndStopsAtTheFirstFailingEntry
         {"comment then declaration: no root",
          "<!-- x --><?xml version=\"1.0\"?>" + Plugin(kStandardChildren), false, 0, 0, 0, 1.0,
          nothing},
+        {"two comments first: the node after the first is no root",
+         "<!-- a --><!-- b -->" + Plugin(kStandardChildren), false, 0, 0, 0, 1.0, nothing},
         {"root with another name", "<config>" + std::string(kStandardChildren) + "</config>", false,
          0, 0, 0, 1.0, nothing},
         {"root second after any first node", "<a/>" + Plugin(kStandardChildren), true, 2, 1, 2,

@@ -29,6 +29,7 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
              EXPECT_EQ(d.maxScale, 2.25);
              EXPECT_EQ(d.minDistance, 3.0);
              EXPECT_EQ(d.maxDistance, 4.5);
+             EXPECT_TRUE(d.useLimit);
              EXPECT_EQ(d.limit, 1200);
              EXPECT_EQ(d.seed, -7);
              EXPECT_FALSE(d.randomOrientation);
@@ -70,9 +71,10 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
              EXPECT_EQ(d.direction, (std::array<float, 3>{0, 0, 1}));
              EXPECT_EQ(d.varianceLeft, 0.0);
          }},
-        {"clash and threads with other or no text switch off",
+        {"clash and threads with other or no text switch off; no limit element, no limit",
          "<defaults><clash>sphere</clash><threads/></defaults>", true,
          [](const GroupDefaults& d) {
+             EXPECT_FALSE(d.useLimit);
              EXPECT_FALSE(d.convexHull);
              EXPECT_FALSE(d.multithread);
          }},
@@ -123,6 +125,8 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
         TempFolder folder;
         if (c.content) folder.Write("defaults.xml", c.content);
         PluginConfig config;
+        // Off at the start, so that a limit element visibly switches it on.
+        config.groupDefaults.useLimit = false;
         EXPECT_EQ(ReadDefaultsFile(config, folder.Windows("defaults.xml")), c.ok);
         c.check(config.groupDefaults);
     }

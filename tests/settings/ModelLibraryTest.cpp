@@ -69,6 +69,11 @@ TEST(ModelLibrary, AFailingEntryStopsTheFileAndKeepsWhatCameBefore) {
          true,
          {L"A"},
          false},
+        {"two comments first: the node after the first is no element",
+         "<!-- a --><!-- b --><models><set name=\"A\"/></models>",
+         false,
+         {},
+         false},
         {"comment between icons and models",
          "<icons><container_thumb>t</container_thumb></icons><!-- x -->"
          "<models><set name=\"A\"/></models>",
@@ -119,6 +124,26 @@ TEST(ModelLibrary, AFailingEntryStopsTheFileAndKeepsWhatCameBefore) {
         EXPECT_EQ(SetNames(config), c.sets);
         EXPECT_EQ(config.SourceImagePath(SourceImage::ContainerThumb).empty(),
                   !c.containerThumbSet);
+    }
+}
+
+TEST(ModelLibrary, AFileWhoseFolderIsLongerThan255CharactersFails) {
+    TempFolder folder;
+    const size_t base = folder.Windows().size();  // ends in a separator
+    ASSERT_LT(base, 200u);
+    struct Case {
+        size_t folderLength;  // of the library folder, its final separator included
+        bool ok;
+    };
+    for (const Case c : {Case{255, true}, Case{256, false}}) {
+        SCOPED_TRACE(c.folderLength);
+        const std::string name(c.folderLength - base - 1, 'f');
+        folder.Write(name + "/lib.xml", "<models><set name=\"A\"/></models>");
+        const std::wstring path = folder.Windows(name + "\\lib.xml");
+        ASSERT_EQ(path.size(), c.folderLength + 7);
+        PluginConfig config;
+        EXPECT_EQ(ReadLibraryFile(config, path), c.ok);
+        EXPECT_EQ(config.librarySets.size(), c.ok ? 1u : 0u);
     }
 }
 

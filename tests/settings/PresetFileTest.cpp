@@ -215,6 +215,10 @@ TEST(PresetFile, WriterPrintsTheDocumentInItsLayout) {
     boulder.name = L"boulder";
     boulder.probability = 0.25f;
     rocks.models.push_back(boulder);
+    ModelEntry weightless;  // enabled, but with no weight it is left out
+    weightless.name = L"pebble";
+    weightless.probability = 0.0f;
+    rocks.models.push_back(weightless);
     full.modelSets[PreloadedSets].push_back(rocks);
     ModelSet ferns(L"Ferns", L"", L"");
     ferns.enabled = true;
@@ -328,7 +332,8 @@ TEST(PresetFile, ReaderTakesWhatItCanUseAndKeepsDefaultsForTheRest) {
          "name=\"oak\"/>"
          "<model name=\"pine\" probability=\"0.2\"/></set>"
          "<set type=\"Preloaded sets\" name=\"Rocks\"/>"
-         "<set name=\"Rocks\"><model name=\"boulder02\"/><model name=\"missing\"/></set>"
+         "<set name=\"Rocks\"><model name=\"boulder02\"/><model name=\"missing\"/>"
+         "<model name=\"Boulder01\"/></set><set name=\"trees\"/>"
          "<set type=\"Preloaded Sets\" name=\"Unknown\"><model name=\"x\"/></set>"
          "<set type=\"Named Selections\" name=\"Sel\"/><set type=\"Named Selections\" "
          "name=\"Sel\"/>"
@@ -346,7 +351,8 @@ TEST(PresetFile, ReaderTakesWhatItCanUseAndKeepsDefaultsForTheRest) {
              EXPECT_TRUE(layer.models[0].enabled);
              EXPECT_EQ(layer.models[0].probability, 0.5f);
              EXPECT_EQ(layer.models[1].probability, 0.2f);
-             // A misspelt type is looked up in the library list.
+             // A misspelt type is looked up in the library list; set and
+             // model names match exactly, case included.
              const ModelSet& rocks = g.modelSets[PreloadedSets][0];
              EXPECT_TRUE(rocks.enabled);
              ASSERT_EQ(rocks.models.size(), 2u);
@@ -442,7 +448,7 @@ TEST(PresetFile, ReaderTellsWhetherTheFileCouldBeRead) {
         {"missing", nullptr, false},
         {"empty", "", false},
         {"not XML", "groups: 3", false},
-        // tinyxml2 keeps the groups before a parse error; they must not be taken.
+        // A partly parsed file gives nothing, not the groups before the error.
         {"broken after a group", "<preset><group name=\"A\"/><group name=\"B\">", false},
         {"XML without groups", "<preset/>", true},
         {"only a comment", "<!-- empty -->", true},
