@@ -10,7 +10,7 @@ using namespace DistributionLibrary;
 
 namespace demo {
 
-std::vector<GroupSpec> builtInGroups() {
+std::vector<GroupPlan> builtInGroups() {
     return {
         {"rocks", 0, 3.0, 6.0, 0.8, 2.0, true, false, 1000000, 101},
         {"trees", 1, 1.0, 3.0, 0.6, 1.2, true, false, 1000000, 202},
@@ -20,7 +20,7 @@ std::vector<GroupSpec> builtInGroups() {
 
 std::vector<GroupOutcome> scatter(IAlgorithm& algorithm, const DistributionLibrary::Mesh& terrain,
                                   const std::vector<BuiltInModel>& models,
-                                  const std::vector<GroupSpec>& groups, bool multithread,
+                                  const std::vector<GroupPlan>& groups, bool multithread,
                                   std::FILE* out) {
     std::vector<ModelFootprint> table;
     for (const BuiltInModel& m : models) table.push_back(m.footprint);
@@ -34,7 +34,7 @@ std::vector<GroupOutcome> scatter(IAlgorithm& algorithm, const DistributionLibra
 
     std::vector<GroupOutcome> outcomes;
     std::vector<Sample> everything;
-    for (const GroupSpec& g : groups) {
+    for (const GroupPlan& g : groups) {
         DistributionParameters& p = algorithm.parameters;
         p = DistributionParameters();
         p.seed = g.seed;

@@ -12,7 +12,7 @@
 
 namespace demo {
 
-struct GroupSpec {
+struct GroupPlan {
     std::string name;
     int32_t model;  // index into the built-in models
     double minDistance, maxDistance, minScale, maxScale;
@@ -33,14 +33,14 @@ struct GroupOutcome {
 };
 
 // Rocks, trees, grass.
-std::vector<GroupSpec> builtInGroups();
+std::vector<GroupPlan> builtInGroups();
 
 // Runs every group through the algorithm over the terrain, reporting progress
 // on `out`.
 std::vector<GroupOutcome> scatter(DistributionLibrary::IAlgorithm& algorithm,
                                   const DistributionLibrary::Mesh& terrain,
                                   const std::vector<BuiltInModel>& models,
-                                  const std::vector<GroupSpec>& groups, bool multithread,
+                                  const std::vector<GroupPlan>& groups, bool multithread,
                                   std::FILE* out);
 
 }  // namespace demo

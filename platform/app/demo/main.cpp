@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 
     DistributionLibrary::DartAlgorithm engine;
     DistributionLibrary::IAlgorithm& algorithm = engine;
-    const std::vector<demo::GroupSpec> groups = demo::builtInGroups();
+    const std::vector<demo::GroupPlan> groups = demo::builtInGroups();
     const std::vector<demo::GroupOutcome> outcomes =
         demo::scatter(algorithm, terrain, models, groups, multithread, stdout);
 
