@@ -163,6 +163,7 @@ void runScatter(benchmark::State& state, const std::string& name, const std::str
     size_t violations = 0;
     bool written = false;
     for (auto _ : state) {
+        last = RunOutcome();  // the previous results must not count in this run's memory
         last = runOnce(mesh, parameters);
         state.SetIterationTime(last.seconds);
         seconds += last.seconds;
