@@ -1,5 +1,6 @@
 #include "ModelLibrary.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "ModelShapes.h"
@@ -32,8 +33,10 @@ void printFootprints(const std::vector<BuiltInModel>& models) {
         std::printf("  %-6s %zu corners, height %.3f, outer radius %.3f, inner radius %.3f\n",
                     m.name.c_str(), f.points.size(), f.height, f.outerRadius, f.innerRadius);
         std::printf("         hull:");
+        // Float noise around zero would print as "-0.000".
+        auto shown = [](double v) { return std::fabs(v) < 5e-4 ? 0.0 : v; };
         for (const DistributionLibrary::Point3D& p : f.points)
-            std::printf(" (%.3f, %.3f)", p.x, p.y);
+            std::printf(" (%.3f, %.3f)", shown(p.x), shown(p.y));
         std::printf("\n");
     }
 }
