@@ -26,6 +26,8 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
     pool.clear();
     cellKeys.clear();
     transforms.clear();
+    fineParts.clear();
+    fineComplete = true;
     ownRecords = 0;
     largestCover = -1.0;
     base = nullptr;
@@ -61,6 +63,14 @@ void NeighbourGrid::Append(const CellKey& key, CellRecord record, const Matrix3x
     transforms.push_back(transform);
     record.transform = &transforms.back();
     pool[span.offset + span.count] = record;
+    int64_t part[3];
+    const double position[3] = {record.position.x, record.position.y, record.position.z};
+    bool named = true;
+    for (int a = 0; a < 3; ++a) named = named && finePart(position[a], a, part[a]);
+    if (named)
+        fineParts[{part[0], part[1], part[2]}].push_back({key, span.count});
+    else
+        fineComplete = false;
     ++span.count;
     ++ownRecords;
     if (record.coverRadius > largestCover) largestCover = record.coverRadius;
@@ -94,6 +104,14 @@ void NeighbourGrid::LooseCellOfPoint(const Point3D& point, int64_t index[3]) con
         index[axis] = static_cast<int64_t>(capped);
         if (index[axis] >= counts[axis]) return;
     }
+}
+
+bool NeighbourGrid::finePart(double coordinate, int axis, int64_t& part) const {
+    const double origin[3] = {gridOrigin.x, gridOrigin.y, gridOrigin.z};
+    const double q = std::floor((coordinate - origin[axis]) / size * kFineSplit);
+    if (!(std::fabs(q) < 4e18)) return false;
+    part = static_cast<int64_t>(q);
+    return true;
 }
 
 double NeighbourGrid::LargestCoverRadius() const {

@@ -4,6 +4,7 @@
 // side in one pool, so that a query touches few cache lines.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -76,6 +77,14 @@ public:
     // The largest cover radius of any record reachable through this grid, or
     // a negative value when there is none.
     double LargestCoverRadius() const;
+
+    // Visits, with its cell key, every record whose position lies within
+    // reach of the box [lo, hi] (and maybe a few more), through a finer index
+    // of the records. Returns false, visiting nothing, when that index would
+    // cost more than maxFineCells lookups; the caller then searches the cells.
+    template <typename Visit>
+    bool VisitNearBox(const Point3D& lo, const Point3D& hi, double reach, int64_t maxFineCells,
+                      Visit&& visit) const;
     // Keys of the cells that hold own records, in key order; for merging area
     // grids (visit a cell's own records with VisitOwnCell).
     std::vector<CellKey> OwnKeys() const;
@@ -113,6 +122,32 @@ private:
 
     const Span* findSpan(const CellKey& key) const;
 
+    // The finer index: each cell is split into kFineSplit^3 parts, and every
+    // record is listed in the part its position lies in. It serves coverage
+    // searches, whose reach is often far below the cell size.
+    static constexpr int kFineSplit = 4;
+    struct FineKey {
+        int64_t x, y, z;
+        bool operator==(const FineKey& b) const { return x == b.x && y == b.y && z == b.z; }
+    };
+    struct FineKeyHash {
+        size_t operator()(const FineKey& k) const {
+            uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+            h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+            h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h >> 31);
+            return static_cast<size_t>(h);
+        }
+    };
+    struct RecordRef {
+        CellKey cell;
+        uint32_t index;
+    };
+    // The fine part of a coordinate on one axis, or false when it is too far
+    // out to be named.
+    bool finePart(double coordinate, int axis, int64_t& part) const;
+    template <typename Visit>
+    bool visitOwnNear(const int64_t lo[3], const int64_t hi[3], Visit& visit) const;
+
     Point3D gridOrigin;
     double size = 0.0;
     int32_t counts[3] = {0, 0, 0};
@@ -125,6 +160,9 @@ private:
     std::deque<Matrix3x4> transforms;
     size_t ownRecords = 0;
     double largestCover = -1.0;
+    std::unordered_map<FineKey, std::vector<RecordRef>, FineKeyHash> fineParts;
+    // False once a record could not be listed in the finer index.
+    bool fineComplete = true;
     const NeighbourGrid* base = nullptr;
 };
 
@@ -142,6 +180,43 @@ bool NeighbourGrid::VisitCell(const CellKey& key, Visit&& visit) const {
                 if (visit(pool[span->offset + i])) return true;
     }
     return false;
+}
+
+template <typename Visit>
+bool NeighbourGrid::visitOwnNear(const int64_t lo[3], const int64_t hi[3], Visit& visit) const {
+    if (ownRecords == 0) return false;
+    for (int64_t x = lo[0]; x <= hi[0]; ++x)
+        for (int64_t y = lo[1]; y <= hi[1]; ++y)
+            for (int64_t z = lo[2]; z <= hi[2]; ++z) {
+                auto it = fineParts.find({x, y, z});
+                if (it == fineParts.end()) continue;
+                for (const RecordRef& ref : it->second)
+                    if (visit(ref.cell, pool[findSpan(ref.cell)->offset + ref.index])) return true;
+            }
+    return false;
+}
+
+template <typename Visit>
+bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double reach, int64_t maxFineCells,
+                                 Visit&& visit) const {
+    // A margin far above rounding, so that no record within reach is missed.
+    const double magnitude = std::fabs(lo.x) + std::fabs(lo.y) + std::fabs(lo.z) + std::fabs(hi.x) +
+                             std::fabs(hi.y) + std::fabs(hi.z);
+    const double margin = reach * (1.0 + 1e-9) + 1e-9 * magnitude;
+    if (!(margin >= 0.0) || !std::isfinite(margin)) return false;
+    const double from[3] = {lo.x - margin, lo.y - margin, lo.z - margin};
+    const double to[3] = {hi.x + margin, hi.y + margin, hi.z + margin};
+    int64_t first[3], last[3];
+    int64_t cells = 1;
+    for (int a = 0; a < 3; ++a) {
+        if (!finePart(from[a], a, first[a]) || !finePart(to[a], a, last[a])) return false;
+        cells *= last[a] - first[a] + 1;
+        if (cells > maxFineCells) return false;
+    }
+    if (!fineComplete || (base != nullptr && !base->fineComplete)) return false;
+    if (base != nullptr && base->visitOwnNear(first, last, visit)) return true;
+    visitOwnNear(first, last, visit);
+    return true;
 }
 
 }  // namespace DistributionLibrary

@@ -165,9 +165,42 @@ bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo
     return true;
 }
 
+// Whether distance(p, c) <= R, with the square root taken only when the
+// squared distance leaves the answer in doubt (the margin is far above the
+// square root's rounding).
+bool Within(const Point3D& p, const Point3D& c, double R) {
+    const Point3D d = p - c;
+    const double squared = dot(d, d);
+    if (squared > R * R * (1.0 + 1e-12)) return false;
+    return std::sqrt(squared) <= R;
+}
+
 bool Covers(const CellRecord& r, const TriangleNode& node) {
-    return distance(node.p0, r.position) <= r.coverRadius && distance(node.p1, r.position) <= r.coverRadius &&
-           distance(node.p2, r.position) <= r.coverRadius;
+    return Within(node.p0, r.position, r.coverRadius) && Within(node.p1, r.position, r.coverRadius) &&
+           Within(node.p2, r.position, r.coverRadius);
+}
+
+// Whether the record's disc can reach into the box at all.
+bool ReachesBox(const CellRecord& r, const Point3D& lo, const Point3D& hi) {
+    const double R = r.coverRadius;
+    if (!(R >= 0.0)) return !(R < 0.0);  // NaN: leave it to the exact test
+    const double c[3] = {r.position.x, r.position.y, r.position.z};
+    const double l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    double squared = 0.0;
+    for (int a = 0; a < 3; ++a) {
+        const double d = c[a] < l[a] ? l[a] - c[a] : (c[a] > h[a] ? c[a] - h[a] : 0.0);
+        squared += d * d;
+    }
+    return squared <= R * R * (1.0 + 1e-9);
+}
+
+int64_t BoxCells(const int64_t lo[3], const int64_t hi[3]) {
+    return (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+}
+
+void NodeBox(const TriangleNode& n, Point3D& lo, Point3D& hi) {
+    lo = {std::min({n.p0.x, n.p1.x, n.p2.x}), std::min({n.p0.y, n.p1.y, n.p2.y}), std::min({n.p0.z, n.p1.z, n.p2.z})};
+    hi = {std::max({n.p0.x, n.p1.x, n.p2.x}), std::max({n.p0.y, n.p1.y, n.p2.y}), std::max({n.p0.z, n.p1.z, n.p2.z})};
 }
 
 template <typename Visit>
@@ -188,7 +221,13 @@ bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
     int64_t lo[3], hi[3];
     if (!CoverageBox(grid, node, lo, hi)) return false;
     bool covered = false;
-    VisitBox(grid, lo, hi, [&](const CellKey&, const CellRecord& r) { return covered = Covers(r, node); });
+    const auto inBox = [&](const CellKey& k) {
+        return k.x >= lo[0] && k.x <= hi[0] && k.y >= lo[1] && k.y <= hi[1] && k.z >= lo[2] && k.z <= hi[2];
+    };
+    const auto test = [&](const CellKey& key, const CellRecord& r) { return covered = inBox(key) && Covers(r, node); };
+    Point3D boxLo, boxHi;
+    NodeBox(node, boxLo, boxHi);
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(lo, hi), test)) VisitBox(grid, lo, hi, test);
     return covered;
 }
 
@@ -212,11 +251,19 @@ void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], 
     if (!any) return;
     // One visit of the cells serves all four children; each child then only
     // considers the records of its own box.
+    Point3D boxLo = children[0].p0, boxHi = children[0].p0;
+    for (int k = 0; k < 4; ++k)
+        for (const Point3D* p : {&children[k].p0, &children[k].p1, &children[k].p2}) {
+            boxLo = {std::min(boxLo.x, p->x), std::min(boxLo.y, p->y), std::min(boxLo.z, p->z)};
+            boxHi = {std::max(boxHi.x, p->x), std::max(boxHi.y, p->y), std::max(boxHi.z, p->z)};
+        }
     scratch.clear();
-    VisitBox(grid, unionLo, unionHi, [&](const CellKey& key, const CellRecord& r) {
-        scratch.push_back({key, &r});
+    const auto gather = [&](const CellKey& key, const CellRecord& r) {
+        if (ReachesBox(r, boxLo, boxHi)) scratch.push_back({key, &r});
         return false;
-    });
+    };
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(unionLo, unionHi), gather))
+        VisitBox(grid, unionLo, unionHi, gather);
     for (int k = 0; k < 4; ++k) {
         if (!searched[k]) continue;
         for (const GatheredRecord& g : scratch) {
