@@ -7,6 +7,7 @@ namespace Cobblane {
 namespace {
 
 IHookObserver* hookObserver = nullptr;
+bool targetButtonEnabled = false;
 
 void Called(const char* hook) {
     if (hookObserver) hookObserver->HookCalled(hook);
@@ -25,7 +26,13 @@ void LoadGroupIntoUI(Group*) { Called("LoadGroupIntoUI"); }
 void EnableGroupParameters(bool) { Called("EnableGroupParameters"); }
 void RefreshModelList() { Called("RefreshModelList"); }
 void ShowTargetName(INode*) { Called("ShowTargetName"); }
-void EnableTargetButton(bool) { Called("EnableTargetButton"); }
+
+void EnableTargetButton(bool enable) {
+    Called("EnableTargetButton");
+    targetButtonEnabled = enable;
+}
+
+bool TargetButtonEnabled() { return targetButtonEnabled; }
 
 bool PullGenerateOptions(bool& convexHull, bool& multithread, bool& useCollisionObjects,
                          int& tryLimit) {

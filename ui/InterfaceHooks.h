@@ -19,7 +19,10 @@ void LoadGroupIntoUI(Group* group);
 void EnableGroupParameters(bool enable);
 void RefreshModelList();
 void ShowTargetName(INode* node);
+// Remembered even while the Target rollout is closed, so that the rollout
+// applies it when it opens.
 void EnableTargetButton(bool enable);
+bool TargetButtonEnabled();
 // The Generate rollout's options; false and all four zero while it is closed.
 bool PullGenerateOptions(bool& convexHull, bool& multithread, bool& useCollisionObjects,
                          int& tryLimit);

@@ -106,6 +106,38 @@ TEST_F(TessmoorModuleTest, ScatterObjectsLiveAndDieCleanlyOnTheSampleInstallFold
     BroadcastNotification(NOTIFY_PRE_EXPORT);
 }
 
+TEST_F(TessmoorModuleTest, InitialisingAgainReloadsTheLibraryAndShutdownEmptiesIt) {
+    SetTessmoorInstallDir(COBBLANE_SOURCE_DIR "/install");
+    PluginConfig expected;
+    ASSERT_TRUE(LoadConfiguration(expected));
+    auto module = Load();
+    ASSERT_NE(module, nullptr);
+    void* library = dlopen(TESSMOOR_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto initialize = reinterpret_cast<int (*)()>(dlsym(library, "LibInitialize"));
+    auto shutdown = reinterpret_cast<int (*)()>(dlsym(library, "LibShutdown"));
+    ASSERT_TRUE(initialize && shutdown);
+    // The library sets a new group offers show the module's configuration.
+    auto librarySetsOffered = [] {
+        auto* obj = static_cast<Tessmoor*>(static_cast<Animatable*>(
+            GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID())));
+        const size_t sets = obj->groups[0]->modelSets[0].size();
+        obj->DeleteThis();
+        return sets;
+    };
+
+    // The host may initialise a module again without shutting it down.
+    EXPECT_EQ(initialize(), TRUE);
+    EXPECT_EQ(librarySetsOffered(), expected.librarySets.size());
+    EXPECT_EQ(WinStandIn::WindowClasses(module->Handle()), kWindowClasses);
+
+    // Shutdown empties the library of a configuration that loaded.
+    EXPECT_EQ(shutdown(), TRUE);
+    EXPECT_EQ(librarySetsOffered(), 0u);
+    EXPECT_TRUE(WinStandIn::WindowClasses(module->Handle()).empty());
+    dlclose(library);
+}
+
 TEST_F(TessmoorModuleTest, WithoutTheRegistryValueNewObjectsTakeTheBuiltInDefaults) {
     auto module = Load();
     ASSERT_NE(module, nullptr);
@@ -129,17 +161,31 @@ TEST(PluginLoaderTest, ModulesThatCannotBeLoadedAreRefusedWithAReason) {
     EXPECT_NE(error.find("Missing.so"), std::string::npos);
 
     // Another host's version: attached, refused before initialisation, detached.
-    void* fixture = dlopen(OTHER_HOST_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(fixture, nullptr);
-    auto counts = reinterpret_cast<void (*)(int*, int*, int*)>(dlsym(fixture, "FixtureCounts"));
-    ASSERT_NE(counts, nullptr);
-    error.clear();
-    EXPECT_EQ(PluginModule::Load(OTHER_HOST_MODULE, error), nullptr);
-    EXPECT_NE(error.find("another host version"), std::string::npos) << error;
-    int attaches = 0, detaches = 0, initialisations = 0;
-    counts(&attaches, &detaches, &initialisations);
-    EXPECT_EQ(attaches, 1);
-    EXPECT_EQ(detaches, 1);
-    EXPECT_EQ(initialisations, 0);
-    dlclose(fixture);
+    // A module that fails to initialise: attached, initialised, never shut
+    // down, detached.
+    struct Case {
+        const char* path;
+        const char* reason;
+        int initialisations;
+    } cases[] = {
+        {OTHER_HOST_MODULE, "another host version", 0},
+        {FAILING_INIT_MODULE, "failed to initialise", 1},
+    };
+    for (const Case& c : cases) {
+        void* fixture = dlopen(c.path, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(fixture, nullptr) << c.path;
+        auto counts =
+            reinterpret_cast<void (*)(int*, int*, int*, int*)>(dlsym(fixture, "FixtureCounts"));
+        ASSERT_NE(counts, nullptr);
+        error.clear();
+        EXPECT_EQ(PluginModule::Load(c.path, error), nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        int attaches = 0, detaches = 0, initialisations = 0, shutdowns = 0;
+        counts(&attaches, &detaches, &initialisations, &shutdowns);
+        EXPECT_EQ(attaches, 1) << c.path;
+        EXPECT_EQ(detaches, 1) << c.path;
+        EXPECT_EQ(initialisations, c.initialisations) << c.path;
+        EXPECT_EQ(shutdowns, 0) << c.path;
+        dlclose(fixture);
+    }
 }

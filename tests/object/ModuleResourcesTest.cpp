@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 #include "ModuleResources.h"
 #include "host/host_app.h"
 #include "win/win_system.h"
@@ -28,4 +32,19 @@ TEST(ModuleResourcesTest, StringsAreReadOnlyOnceTheModuleIsAttached) {
     }
     EXPECT_EQ(Cobblane::LoadResourceString(5), nullptr);
     EXPECT_EQ(Cobblane::LoadResourceString(-1), nullptr);
+}
+
+TEST(ModuleResourcesTest, LongStringsAreCutToTheBufferAndEmptyOnesAreMissing) {
+    const std::string script = ::testing::TempDir() + "module_resources_test.rc";
+    {
+        std::ofstream out(script);
+        out << "STRINGTABLE\nBEGIN\n    7 \"" << std::string(300, 'x') << "\"\n    8 \"\"\nEND\n";
+    }
+    Cobblane::AttachModule(WinStandIn::RegisterModule("Long strings", script));
+    std::remove(script.c_str());
+
+    const wchar_t* cut = Cobblane::LoadResourceString(7);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(std::wstring(cut), std::wstring(255, L'x'));
+    EXPECT_EQ(Cobblane::LoadResourceString(8), nullptr);
 }

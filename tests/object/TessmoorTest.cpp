@@ -15,6 +15,7 @@ protected:
     void TearDown() override {
         HostApp::ResetScene();
         PluginConfig::Get().librarySets.clear();
+        PluginConfig::Get().groupDefaults = GroupDefaults();
     }
 
     // A scatter object with M model records and L library entries (keys
@@ -39,9 +40,14 @@ protected:
 
 TEST_F(TessmoorTest, NewAndLoadingObjectsStartDifferently) {
     HookRecorder hooks;
+    // Configured apart from the built-in values, so that the copy shows.
+    PluginConfig::Get().groupDefaults.convexHull = false;
+    PluginConfig::Get().groupDefaults.multithread = false;
     const size_t registrations = HostApp::NotificationCount();
     Tessmoor* created = new Tessmoor(false);
     Tessmoor* loaded = new Tessmoor(true);
+    // A later change of the configuration does not reach existing objects.
+    PluginConfig::Get().groupDefaults.multithread = true;
     EXPECT_EQ(HostApp::NotificationCount(), registrations + 6);
 
     ASSERT_EQ(created->groups.size(), 1u);
@@ -61,9 +67,9 @@ TEST_F(TessmoorTest, NewAndLoadingObjectsStartDifferently) {
     EXPECT_EQ(loaded->ivalid, FOREVER);
 
     for (Tessmoor* obj : {created, loaded}) {
-        // Built-in defaults: convex hull and multithread on.
-        EXPECT_TRUE(obj->generationOptions.convexHull);
-        EXPECT_TRUE(obj->generationOptions.multithread);
+        // Taken from the configuration when the object was made.
+        EXPECT_FALSE(obj->generationOptions.convexHull);
+        EXPECT_FALSE(obj->generationOptions.multithread);
         EXPECT_FALSE(obj->generationOptions.useCollisionObjects);
         EXPECT_EQ(obj->generationOptions.tryLimit, 5000);
         EXPECT_TRUE(obj->renderMeshes);

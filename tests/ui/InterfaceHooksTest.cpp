@@ -1,11 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "DialogProcHolders.h"
 #include "InterfaceHooks.h"
 #include "Tessmoor.h"
 #include "win/win_system.h"
 
 using namespace Cobblane;
+
+namespace {
+
+// Counts the hooks called while it lives.
+class HookCounter : public IHookObserver {
+public:
+    HookCounter() { SetHookObserver(this); }
+    ~HookCounter() override { SetHookObserver(nullptr); }
+    void HookCalled(const char* hook) override { ++counts[hook]; }
+    std::map<std::string, int> counts;
+};
+
+}  // namespace
 
 TEST(InterfaceHooksTest, ErrorMessageIsAModalErrorBoxOverTheMainWindow) {
     WinStandIn::ClearMessageBoxes();
@@ -31,6 +47,12 @@ TEST(InterfaceHooksTest, ClosedRolloutsGiveNothingAndLeaveTheObjectAsItIs) {
     Tessmoor* obj = new Tessmoor(false);
     obj->generationOptions.tryLimit = 1234;
     obj->groupByGroups = true;
+    HookCounter hooks;
+    // Holders without an object ask nothing of their rollouts.
+    theParametersDialogProc.ApplyToObject();
+    theDisplayDialogProc.ApplyToObject();
+    EXPECT_TRUE(hooks.counts.empty());
+
     SetEditedObject(obj);
     EXPECT_EQ(theStatsDialogProc.GetScatterObject(), obj);
     EXPECT_EQ(theGeneratingProgressDialogProc.GetScatterObject(), nullptr)
@@ -38,12 +60,22 @@ TEST(InterfaceHooksTest, ClosedRolloutsGiveNothingAndLeaveTheObjectAsItIs) {
     theGenerateDialogProc.ApplyToObject();
     theExportDialogProc.ApplyToObject();
     theParametersDialogProc.ApplyToObject();
+    theDisplayDialogProc.ApplyToObject();
+    EXPECT_EQ(hooks.counts["StoreGroupFromUI"], 1);
+    EXPECT_EQ(hooks.counts["ApplyDisplaySettings"], 1);
     EXPECT_EQ(obj->generationOptions.tryLimit, 1234);
     EXPECT_TRUE(obj->generationOptions.convexHull);
     EXPECT_TRUE(obj->groupByGroups);
     SetEditedObject(nullptr);
     EXPECT_EQ(theParametersDialogProc.GetScatterObject(), nullptr);
     obj->DeleteThis();
+}
+
+TEST(InterfaceHooksTest, TargetButtonFlagIsRememberedWhileTheRolloutIsClosed) {
+    for (bool enable : {true, false, true}) {
+        EnableTargetButton(enable);
+        EXPECT_EQ(TargetButtonEnabled(), enable);
+    }
 }
 
 TEST(InterfaceHooksTest, WindowClassesAreRegisteredInOrderWithTheirBackgrounds) {

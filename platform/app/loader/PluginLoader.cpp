@@ -62,7 +62,11 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         ClassDesc* desc = module->classDesc_(i);
         if (desc && ClassDirectory::AddClass(desc)) module->classes_.push_back(desc);
     }
-    module->initialize_();
+    // The host unloads a module that fails to initialise, without shutting it down.
+    if (!module->initialize_()) {
+        error = path + " failed to initialise";
+        return nullptr;
+    }
     module->initialised_ = true;
     return module;
 }

@@ -18,7 +18,8 @@ public:
     // resource script beside it (same name, ".rc"), calls its entry point
     // with process attach, checks its version, lists its classes in the class
     // directory and initialises it. Null, with the reason in error, when any
-    // step fails; what was done is undone.
+    // step fails (LibInitialize returning FALSE among them); what was done is
+    // undone.
     static std::unique_ptr<PluginModule> Load(const std::string& path, std::string& error);
 
     // Shuts the module down, removes its classes from the directory, calls its
