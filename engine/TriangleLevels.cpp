@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace DistributionLibrary {
 
@@ -279,8 +280,12 @@ void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], 
 }
 
 double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSource* mask, NodeArena& nodes,
-                         std::vector<TriangleNode*>& kept) {
+                         std::vector<TriangleNode*>& kept, size_t nodeBudget) {
     double total = 0.0;
+    // A mesh whose box does not hold its vertices (a damaged scene) can ask
+    // for splits without end; past this many new nodes the set-up counts as
+    // out of memory rather than wait for the system to give out.
+    const size_t budget = nodes.size() + nodeBudget;
     for (size_t i = 0; i < nodes.size(); ++i) {
         TriangleNode& node = nodes[i];
         // A node with a corner at infinity or NaN would split forever.
@@ -294,6 +299,7 @@ double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSo
             total += node.weight;
             continue;
         }
+        if (nodes.size() + 4 > budget) throw std::bad_alloc();
         TriangleNode children[4];
         SplitTriangle(node, children);
         for (int k = 0; k < 4; ++k) {

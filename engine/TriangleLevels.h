@@ -43,10 +43,13 @@ bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node);
 void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], bool covered[4],
                      std::vector<GatheredRecord>& scratch);
 
+// Most nodes the pre-split may add (about 1.6 GB of nodes).
+constexpr size_t kPresplitNodeBudget = size_t(1) << 24;
+
 // Splits the nodes (which grows the list) until each uncovered node is smaller
 // than threshold; appends the kept nodes to kept and returns their total
-// weight.
+// weight. Throws std::bad_alloc past nodeBudget new nodes.
 double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSource* mask, NodeArena& nodes,
-                         std::vector<TriangleNode*>& kept);
+                         std::vector<TriangleNode*>& kept, size_t nodeBudget = kPresplitNodeBudget);
 
 }  // namespace DistributionLibrary

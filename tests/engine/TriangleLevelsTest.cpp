@@ -353,3 +353,15 @@ TEST(PresplitTest, MaskWeightsChildrenAndKeepsZeroWeightChildren) {
     EXPECT_EQ(kept.size(), 4u);
     EXPECT_EQ(nodes.size(), 5u);
 }
+
+TEST(PresplitTest, SplittingWithoutEndIsStoppedAsOutOfMemory) {
+    // A node far larger than the grid it was meant for, as a damaged box
+    // gives: it would need billions of splits.
+    NeighbourGrid grid;
+    FillGrid(grid, {}, 2);
+    NodeArena nodes;
+    nodes.Add(RootNode({0, 0, 0}, {1e6, 0, 0}, {0, 1e6, 0}));
+    std::vector<TriangleNode*> kept;
+    EXPECT_THROW(PresplitTriangles(1.0, grid, nullptr, nodes, kept, 10000), std::bad_alloc);
+    EXPECT_LE(nodes.size(), 10001u);
+}
