@@ -303,8 +303,16 @@ void DartAlgorithm::ThrowDarts(DartArea& area) {
         const bool ok = ThrowDart(area);
         const bool cancelled = IsCancelled();
         failures = ok ? 0 : failures + 1;
-        if (cancelled) break;
+        if (cancelled || (!ok && !DartCanSucceed(area))) break;
     }
+}
+
+bool DartAlgorithm::DartCanSucceed(DartArea& area) {
+    // Each of these, once true, stays true and makes every later dart fail
+    // without drawing a number, so the pass may end at once.
+    if (area.count >= area.limit || area.levels.empty() || !(area.totalWeight >= 1e-5)) return false;
+    std::shared_lock<std::shared_mutex> lock(placementLock);
+    return placed < parameters.limit;
 }
 
 bool DartAlgorithm::Compute() {

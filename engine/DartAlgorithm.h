@@ -53,6 +53,8 @@ private:
     bool ThrowDart(DartArea& area);
     // Throws darts in area until tryLimit consecutive failures or a cancel.
     void ThrowDarts(DartArea& area);
+    // False when no later dart in area can do anything but fail.
+    bool DartCanSucceed(DartArea& area);
     void ReleaseGroup();
     // The obstacle's grid record for this group; false for an obstacle whose
     // model the table lacks.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <new>
 
 #include "Collision.h"
@@ -465,4 +466,21 @@ TEST(DartAlgorithmTest, MemoryExhaustionEndsThePassAndKeepsWhatWasPlaced) {
     GroupRun after;
     RunGroup(algorithm, &mesh, p, after);
     EXPECT_GT(after.results.size(), run.results.size());
+}
+
+TEST(DartAlgorithmTest, PassEndsAsSoonAsNoDartCanSucceedWhateverTheTryLimit) {
+    const DistributionLibrary::Mesh mesh = PlaneGrid(8, 4.0);
+    DistributionParameters p = Parameters(0.3, Choice({Square(0.05)}, {0}, {1.0}), 2);
+    p.tryLimit = 2000;
+    const GroupRun reference = RunGroup(&mesh, p);
+    // With an endless try limit the pass ends when the surface is used up or
+    // the limit is reached; it only adds to what a shorter pass placed.
+    p.tryLimit = std::numeric_limits<int32_t>::max();
+    const GroupRun endless = RunGroup(&mesh, p);
+    ASSERT_GE(endless.results.size(), reference.results.size());
+    const std::vector<Sample> prefix(endless.results.begin(),
+                                     endless.results.begin() + static_cast<long>(reference.results.size()));
+    EXPECT_EQ(Digest(prefix), Digest(reference.results));
+    p.limit = 7;
+    EXPECT_EQ(RunGroup(&mesh, p).results.size(), 7u);
 }
