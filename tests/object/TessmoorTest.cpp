@@ -203,6 +203,7 @@ TEST_F(TessmoorTest, DestructionDeletesLibraryNodesAndItsLayerAndReleasesTheRest
     obj->groups.push_back(obj->NewGroup());
 
     const size_t deletedBefore = HostApp::DeletedNodes().size();
+    const int redraws = HostApp::RedrawCount();
     obj->DeleteThis();
 
     // The library nodes, in key order; the target and the model stay.
@@ -210,6 +211,7 @@ TEST_F(TessmoorTest, DestructionDeletesLibraryNodesAndItsLayerAndReleasesTheRest
     ASSERT_EQ(deleted.size(), deletedBefore + 2);
     EXPECT_EQ(deleted[deletedBefore].name, L"Stones Rock");
     EXPECT_EQ(deleted[deletedBefore + 1].name, L"Stones Pebble");
+    EXPECT_EQ(HostApp::RedrawCount(), redraws + 2) << "each deletion redraws the views";
     EXPECT_EQ(core->GetINodeByName(L"Terrain"), target);
     EXPECT_EQ(core->GetINodeByName(L"Tree"), model);
     EXPECT_FALSE(target->HasDependents());
