@@ -16,7 +16,8 @@ bool MakePrism(const ModelFootprint& footprint, const Matrix3x4& transform, Pris
     for (size_t i = 0; i < n; ++i) bottom[i] = transformPoint(transform, hull[i]);
     prism.planes.reserve(n + 2);
     for (size_t i = 1; i <= n; ++i)
-        prism.planes.push_back({bottom[i - 1], cross(normalized(bottom[i % n] - bottom[i - 1]), w)});
+        prism.planes.push_back(
+            {bottom[i - 1], cross(normalized(bottom[i % n] - bottom[i - 1]), w)});
     prism.planes.push_back({bottom[0], w * -1.0});
     prism.planes.push_back({transformPoint(transform, hull[0] + lift), w});
     prism.corners.reserve(2 * n);
@@ -28,7 +29,8 @@ bool MakePrism(const ModelFootprint& footprint, const Matrix3x4& transform, Pris
     return true;
 }
 
-bool PrismSeparationScaledOther(const Prism& owner, const Prism& scaled, double gap, double& ratio) {
+bool PrismSeparationScaledOther(const Prism& owner, const Prism& scaled, double gap,
+                                double& ratio) {
     ratio = 1.0;
     bool found = false;
     const Point3D& t = scaled.centre;
@@ -89,8 +91,8 @@ bool PrismSeparationScaledOwner(const Prism& owner, const Prism& other, double g
 }
 
 bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint>& footprints,
-                     const ModelFootprint& footprint, const Matrix3x4& M, double sMin, double sMax, double distance,
-                     bool convexHull, double& allowed) {
+                     const ModelFootprint& footprint, const Matrix3x4& M, double sMin, double sMax,
+                     double distance, bool convexHull, double& allowed) {
     allowed = sMax;
     const Point3D P = translation(M);
     CellKey centre;
@@ -116,8 +118,8 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
                 candidateHasPrism = MakePrism(footprint, M, candidate);
                 candidateBuilt = true;
             }
-            if (!candidateHasPrism || !MakePrism(footprints[static_cast<size_t>(record.model)], *record.transform,
-                                                 neighbour))
+            if (!candidateHasPrism || !MakePrism(footprints[static_cast<size_t>(record.model)],
+                                                 *record.transform, neighbour))
                 return collision = true;
             double f = -1.0, ratio = 1.0;
             bool foundByOther = false;

@@ -43,7 +43,7 @@ bool PrismSeparationScaledOwner(const Prism& owner, const Prism& other, double g
 // M's rows X, Y, Z are read only when convexHull is set. The answer does not
 // depend on the order in which records are visited.
 bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint>& footprints,
-                     const ModelFootprint& footprint, const Matrix3x4& M, double sMin, double sMax, double distance,
-                     bool convexHull, double& allowed);
+                     const ModelFootprint& footprint, const Matrix3x4& M, double sMin, double sMax,
+                     double distance, bool convexHull, double& allowed);
 
 }  // namespace DistributionLibrary

@@ -12,7 +12,9 @@ namespace DistributionLibrary {
 
 namespace {
 
-bool finite(const Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finite(const Point3D& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // trunc(value) as int32, or false when value is NaN or out of range.
 bool TruncToInt32(double value, int32_t& out) {
@@ -29,8 +31,8 @@ int32_t TruncClamped(double value) {
 }
 
 bool UsableFootprint(const ModelFootprint& f) {
-    if (!std::isfinite(f.outerRadius) || !std::isfinite(f.innerRadius) || !std::isfinite(f.height) ||
-        !finite(f.axis) || f.outerRadius < 0.0)
+    if (!std::isfinite(f.outerRadius) || !std::isfinite(f.innerRadius) ||
+        !std::isfinite(f.height) || !finite(f.axis) || f.outerRadius < 0.0)
         return false;
     for (const Point3D& p : f.points)
         if (!finite(p)) return false;
@@ -65,23 +67,27 @@ bool DartAlgorithm::CheckGroupInputs() {
     const DistributionParameters& p = parameters;
     const ModelChoice& choice = p.models;
     if (mesh == nullptr) return false;
-    const double values[] = {p.minDistance, p.maxDistance, p.minScale, p.maxScale, p.variance[0], p.variance[1],
-                             choice.maxOuterRadius, choice.minInnerRadius};
+    const double values[] = {
+        p.minDistance, p.maxDistance,         p.minScale,           p.maxScale, p.variance[0],
+        p.variance[1], choice.maxOuterRadius, choice.minInnerRadius};
     for (double v : values)
         if (!std::isfinite(v)) return false;
-    if (p.minDistance < 0.0 || p.minDistance > p.maxDistance || p.minScale < 0.0 || p.minScale > p.maxScale ||
-        p.variance[0] < 0.0 || p.variance[1] < 0.0 || choice.maxOuterRadius < 0.0)
+    if (p.minDistance < 0.0 || p.minDistance > p.maxDistance || p.minScale < 0.0 ||
+        p.minScale > p.maxScale || p.variance[0] < 0.0 || p.variance[1] < 0.0 ||
+        choice.maxOuterRadius < 0.0)
         return false;
     if (!finite(p.alignment) || !finite(mesh->boxMin) || !finite(mesh->boxMax)) return false;
     // Copies without size or spacing would never fill the surface.
     if (!(p.maxDistance + p.maxScale * choice.maxOuterRadius > 0.0)) return false;
 
     usableModel.assign(choice.footprints.size(), 0);
-    for (size_t i = 0; i < choice.footprints.size(); ++i) usableModel[i] = UsableFootprint(choice.footprints[i]);
+    for (size_t i = 0; i < choice.footprints.size(); ++i)
+        usableModel[i] = UsableFootprint(choice.footprints[i]);
     bool anyModel = false;
     for (const SetChoice& set : choice.sets)
         for (int32_t model : set.models)
-            if (model >= 0 && static_cast<size_t>(model) < usableModel.size() && usableModel[static_cast<size_t>(model)])
+            if (model >= 0 && static_cast<size_t>(model) < usableModel.size() &&
+                usableModel[static_cast<size_t>(model)])
                 anyModel = true;
     return anyModel;
 }
@@ -89,7 +95,8 @@ bool DartAlgorithm::CheckGroupInputs() {
 bool DartAlgorithm::ObstacleRecord(const Sample& obstacle, CellRecord& record) const {
     const std::vector<ModelFootprint>& footprints = parameters.models.footprints;
     // Obstacles from a damaged scene may name a model the table lacks.
-    if (obstacle.model < 0 || static_cast<size_t>(obstacle.model) >= footprints.size()) return false;
+    if (obstacle.model < 0 || static_cast<size_t>(obstacle.model) >= footprints.size())
+        return false;
     const ModelFootprint& footprint = footprints[static_cast<size_t>(obstacle.model)];
     record.placed = false;
     record.scale = obstacle.scale;
@@ -106,7 +113,8 @@ void DartAlgorithm::InsertObstaclesIntoGrid() {
         CellRecord record;
         if (!ObstacleRecord(obstacle, record)) continue;
         CellKey key;
-        if (globalGrid.CellOfPoint(record.position, key)) globalGrid.Append(key, record, obstacle.transform);
+        if (globalGrid.CellOfPoint(record.position, key))
+            globalGrid.Append(key, record, obstacle.transform);
     }
 }
 
@@ -130,7 +138,8 @@ int32_t DartAlgorithm::ExpectedCount() const {
     const DistributionParameters& p = parameters;
     if (!groupReady) return std::min(0, p.limit);
     const ModelChoice& choice = p.models;
-    const double r = single((p.minScale + p.maxScale) * 0.5 * 0.5 * (choice.minInnerRadius + choice.maxOuterRadius) +
+    const double r = single((p.minScale + p.maxScale) * 0.5 * 0.5 *
+                                (choice.minInnerRadius + choice.maxOuterRadius) +
                             (p.minDistance + p.maxDistance) * 0.5 * 0.5);
     const double a = single(r * 3.1415926535 * r);
     int32_t expected;
@@ -159,8 +168,8 @@ bool DartAlgorithm::PrepareGroup() {
         double g = 1.0;
         if (p.mask != nullptr) {
             const int32_t root = node.root;
-            const float sum = p.mask->ValueAt(root, 0.0f, 0.0f) + p.mask->ValueAt(root, 1.0f, 0.0f) +
-                              p.mask->ValueAt(root, 0.0f, 1.0f);
+            const float sum = p.mask->ValueAt(root, 0.0f, 0.0f) +
+                              p.mask->ValueAt(root, 1.0f, 0.0f) + p.mask->ValueAt(root, 0.0f, 1.0f);
             g = static_cast<double>(sum / 3.0f);
         }
         node.weight = triangle.area * g;
@@ -171,7 +180,8 @@ bool DartAlgorithm::PrepareGroup() {
     // A cell size that is not positive and finite would split forever.
     if (!(c > 0.0) || !std::isfinite(c)) return false;
     const Point3D extent = mesh->extent();
-    const double padded[3] = {std::fabs(extent.x + 0.01), std::fabs(extent.y + 0.01), std::fabs(extent.z + 0.01)};
+    const double padded[3] = {std::fabs(extent.x + 0.01), std::fabs(extent.y + 0.01),
+                              std::fabs(extent.z + 0.01)};
     int32_t counts[3];
     for (int axis = 0; axis < 3; ++axis)
         if (!TruncToInt32(std::ceil(padded[axis] / c), counts[axis])) return false;
@@ -181,7 +191,8 @@ bool DartAlgorithm::PrepareGroup() {
 
     const double E = std::max({extent.x, extent.y, extent.z});
     int32_t u, A;
-    if (!TruncToInt32(std::ceil(E / c * 0.25), u) || !TruncToInt32(std::ceil(u * 0.1), A)) return false;
+    if (!TruncToInt32(std::ceil(E / c * 0.25), u) || !TruncToInt32(std::ceil(u * 0.1), A))
+        return false;
     const double threshold = std::max(A - 1, 1) * c;
 
     std::vector<TriangleNode*> kept;
@@ -202,10 +213,13 @@ bool DartAlgorithm::PrepareGroup() {
     area.uniform = boost::random::uniform_real_distribution<double>(0.0, 1.0);
     area.leftNormal = boost::random::normal_distribution<double>(0.0, p.variance[0]);
     area.rightNormal = boost::random::normal_distribution<double>(0.0, p.variance[1]);
-    area.generator.seed(static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
+    area.generator.seed(
+        static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
     area.ClearNodes();
     BuildWeightLevels(remainderList, area);
-    area.limit = totalKeptWeight > 0.0 ? TruncClamped(area.totalWeight / totalKeptWeight * 1.1 * p.limit) : 0;
+    area.limit = totalKeptWeight > 0.0
+                     ? TruncClamped(area.totalWeight / totalKeptWeight * 1.1 * p.limit)
+                     : 0;
     area.count = 0;
     areaCount = areaMap.size();
     remainderWeightShare = totalKeptWeight > 0.0 ? area.totalWeight / totalKeptWeight : 0.0;
@@ -310,7 +324,8 @@ void DartAlgorithm::ThrowDarts(DartArea& area) {
 bool DartAlgorithm::DartCanSucceed(DartArea& area) {
     // Each of these, once true, stays true and makes every later dart fail
     // without drawing a number, so the pass may end at once.
-    if (area.count >= area.limit || area.levels.empty() || !(area.totalWeight >= 1e-5)) return false;
+    if (area.count >= area.limit || area.levels.empty() || !(area.totalWeight >= 1e-5))
+        return false;
     std::shared_lock<std::shared_mutex> lock(placementLock);
     return placed < parameters.limit;
 }

@@ -4,13 +4,12 @@
 // pass ends after tryLimit consecutive failed darts or on cancel.
 #pragma once
 
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/uniform_real_distribution.hpp>
 #include <cstddef>
 #include <map>
 #include <shared_mutex>
 #include <vector>
-
-#include <boost/random/mersenne_twister.hpp>
-#include <boost/random/uniform_real_distribution.hpp>
 
 #include "DartArea.h"
 #include "IAlgorithm.h"
@@ -62,8 +61,8 @@ private:
 
     // Parallel areas. Kept nodes that lie inside an area cube, clear of its
     // upper faces by the margin, go to that area; the rest to the remainder.
-    void AssignTrianglesToAreas(double areaSize, const std::vector<TriangleNode*>& kept, double margin,
-                                std::vector<TriangleNode*>& remainder);
+    void AssignTrianglesToAreas(double areaSize, const std::vector<TriangleNode*>& kept,
+                                double margin, std::vector<TriangleNode*>& remainder);
     void SetupAreas(double totalWeight);
     void DistributeObstaclesToAreas(int32_t u, int32_t A);
     void AreaWorker(size_t i);

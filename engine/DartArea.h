@@ -1,12 +1,11 @@
 // The state of one dart-throwing pass over a set of triangle nodes.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/normal_distribution.hpp>
 #include <boost/random/uniform_real_distribution.hpp>
+#include <cstdint>
+#include <vector>
 
 #include "NeighbourGrid.h"
 #include "Sample.h"

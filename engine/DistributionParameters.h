@@ -1,10 +1,9 @@
 // Per-group inputs of the engine and its two-level model choice.
 #pragma once
 
+#include <boost/random/discrete_distribution.hpp>
 #include <cstdint>
 #include <vector>
-
-#include <boost/random/discrete_distribution.hpp>
 
 #include "ITextureSource.h"
 #include "ModelFootprint.h"

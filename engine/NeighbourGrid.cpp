@@ -11,8 +11,8 @@ const Point3D kCellEpsilon{1e-6, 1e-6, 1e-6};
 
 }  // namespace
 
-void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny, int32_t nz,
-                          uint64_t flatCellLimit) {
+void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny,
+                          int32_t nz, uint64_t flatCellLimit) {
     gridOrigin = origin;
     size = cellSize;
     counts[0] = std::max(nx, 0);
@@ -34,7 +34,8 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
 }
 
 void NeighbourGrid::ShareBase(const NeighbourGrid* shared) {
-    Reset(shared->gridOrigin, shared->size, shared->counts[0], shared->counts[1], shared->counts[2]);
+    Reset(shared->gridOrigin, shared->size, shared->counts[0], shared->counts[1],
+          shared->counts[2]);
     base = shared;
 }
 
@@ -100,7 +101,8 @@ void NeighbourGrid::LooseCellOfPoint(const Point3D& point, int64_t index[3]) con
         const double q = components[axis] / size;
         // Anything at or beyond the count names no existing cell; cap it so
         // that the conversion stays defined.
-        const double capped = q < static_cast<double>(counts[axis]) ? q : static_cast<double>(counts[axis]);
+        const double capped =
+            q < static_cast<double>(counts[axis]) ? q : static_cast<double>(counts[axis]);
         index[axis] = static_cast<int64_t>(capped);
         if (index[axis] >= counts[axis]) return;
     }

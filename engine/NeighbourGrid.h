@@ -105,13 +105,16 @@ private:
                key.z < counts[2];
     }
     uint64_t linear(const CellKey& key) const {
-        return (static_cast<uint64_t>(key.x) * static_cast<uint64_t>(counts[1]) + static_cast<uint64_t>(key.y)) *
+        return (static_cast<uint64_t>(key.x) * static_cast<uint64_t>(counts[1]) +
+                static_cast<uint64_t>(key.y)) *
                    static_cast<uint64_t>(counts[2]) +
                static_cast<uint64_t>(key.z);
     }
 
     struct KeyHash {
-        size_t operator()(uint64_t k) const { return std::hash<uint64_t>()(k * 0x9E3779B97F4A7C15ull); }
+        size_t operator()(uint64_t k) const {
+            return std::hash<uint64_t>()(k * 0x9E3779B97F4A7C15ull);
+        }
     };
     // Where a cell's records lie in the pool.
     struct Span {
@@ -197,8 +200,8 @@ bool NeighbourGrid::visitOwnNear(const int64_t lo[3], const int64_t hi[3], Visit
 }
 
 template <typename Visit>
-bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double reach, int64_t maxFineCells,
-                                 Visit&& visit) const {
+bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double reach,
+                                 int64_t maxFineCells, Visit&& visit) const {
     // A margin far above rounding, so that no record within reach is missed.
     const double magnitude = std::fabs(lo.x) + std::fabs(lo.y) + std::fabs(lo.z) + std::fabs(hi.x) +
                              std::fabs(hi.y) + std::fabs(hi.z);

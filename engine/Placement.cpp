@@ -23,9 +23,9 @@ Matrix3x4 SurfaceRotation(const Point3D& a, const Point3D& n, double theta) {
     return r;
 }
 
-bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<char>& usableModel, DartArea& area,
-                   const TriangleNode& node, const Point3D& P, double sMin, double sMax, double distance,
-                   Sample& sample) {
+bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<char>& usableModel,
+                   DartArea& area, const TriangleNode& node, const Point3D& P, double sMin,
+                   double sMax, double distance, Sample& sample) {
     const ModelChoice& choice = parameters.models;
     const int set = choice.setDistribution(area.generator);
     if (set < 0 || static_cast<size_t>(set) >= choice.sets.size()) return false;
@@ -33,7 +33,8 @@ bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<c
     const int k = models.distribution(area.generator);
     if (k < 0 || static_cast<size_t>(k) >= models.models.size()) return false;
     const int32_t model = models.models[static_cast<size_t>(k)];
-    if (model < 0 || static_cast<size_t>(model) >= usableModel.size() || !usableModel[static_cast<size_t>(model)])
+    if (model < 0 || static_cast<size_t>(model) >= usableModel.size() ||
+        !usableModel[static_cast<size_t>(model)])
         return false;
     const ModelFootprint& footprint = choice.footprints[static_cast<size_t>(model)];
 
@@ -75,8 +76,8 @@ bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<c
     M.setRow(3, P);
 
     double allowed;
-    if (CheckNeighbours(area.grid, choice.footprints, footprint, M, sMin, sMax, distance, parameters.convexHull,
-                        allowed))
+    if (CheckNeighbours(area.grid, choice.footprints, footprint, M, sMin, sMax, distance,
+                        parameters.convexHull, allowed))
         return false;
     if (!parameters.convexHull) rotation = SurfaceRotation(a, n, theta);
 

@@ -20,8 +20,8 @@ Matrix3x4 SurfaceRotation(const Point3D& a, const Point3D& n, double theta);
 // against the area's grid at scale sMin. On success writes the sample's scale,
 // distance, transform and model. usableModel[i] tells whether model i may be
 // placed; a draw that lands on an unusable model fails like a collision.
-bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<char>& usableModel, DartArea& area,
-                   const TriangleNode& node, const Point3D& P, double sMin, double sMax, double distance,
-                   Sample& sample);
+bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<char>& usableModel,
+                   DartArea& area, const TriangleNode& node, const Point3D& P, double sMin,
+                   double sMax, double distance, Sample& sample);
 
 }  // namespace DistributionLibrary

@@ -46,7 +46,8 @@ bool decodeAll(const uint8_t* data, size_t size, size_t recordBytes, std::vector
     if (size % recordBytes != 0) return false;
     std::vector<T> items;
     items.reserve(size / recordBytes);
-    for (size_t offset = 0; offset < size; offset += recordBytes) items.push_back(decode(data + offset));
+    for (size_t offset = 0; offset < size; offset += recordBytes)
+        items.push_back(decode(data + offset));
     out = std::move(items);
     return true;
 }

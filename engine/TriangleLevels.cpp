@@ -25,9 +25,11 @@ void joinLevel(DartArea& area, size_t d, TriangleNode* node) {
 
 double longestExtent(const TriangleNode& n) {
     double longest = 0.0;
-    const double a[3][3] = {{n.p0.x, n.p1.x, n.p2.x}, {n.p0.y, n.p1.y, n.p2.y}, {n.p0.z, n.p1.z, n.p2.z}};
+    const double a[3][3] = {
+        {n.p0.x, n.p1.x, n.p2.x}, {n.p0.y, n.p1.y, n.p2.y}, {n.p0.z, n.p1.z, n.p2.z}};
     for (const auto& axis : a) {
-        const double extent = std::max({axis[0], axis[1], axis[2]}) - std::min({axis[0], axis[1], axis[2]});
+        const double extent =
+            std::max({axis[0], axis[1], axis[2]}) - std::min({axis[0], axis[1], axis[2]});
         longest = std::max(longest, extent);
     }
     return longest;
@@ -41,7 +43,8 @@ bool tooLargeToCover(const TriangleNode& n, double largestCover) {
                                        std::fabs(n.p1.x), std::fabs(n.p1.y), std::fabs(n.p1.z),
                                        std::fabs(n.p2.x), std::fabs(n.p2.y), std::fabs(n.p2.z)});
     const double reach = 2.0 * largestCover + 1e-9 * (2.0 * largestCover + magnitude);
-    return distance(n.p0, n.p1) > reach || distance(n.p1, n.p2) > reach || distance(n.p2, n.p0) > reach;
+    return distance(n.p0, n.p1) > reach || distance(n.p1, n.p2) > reach ||
+           distance(n.p2, n.p0) > reach;
 }
 
 }  // namespace
@@ -56,7 +59,8 @@ void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) 
         if (!(n->weight > 0.0) || !std::isfinite(n->weight)) continue;
         const long d = LevelOfRatio(n->weight / largest);
         if (d < 0) continue;
-        if (static_cast<size_t>(d) >= area.levels.size()) area.levels.resize(static_cast<size_t>(d) + 1);
+        if (static_cast<size_t>(d) >= area.levels.size())
+            area.levels.resize(static_cast<size_t>(d) + 1);
         joinLevel(area, static_cast<size_t>(d), n);
         area.levels[static_cast<size_t>(d)].sum += n->weight;
     }
@@ -112,7 +116,8 @@ void LeaveLevel(DartArea& area, const NodePick& pick) {
     area.totalWeight -= weight;
 }
 
-void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, double minDistance) {
+void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask,
+                    double minDistance) {
     LeaveLevel(area, pick);
     TriangleNode children[4];
     SplitTriangle(*pick.node, children);
@@ -147,7 +152,8 @@ namespace {
 
 // The cells the coverage search visits for a node, clipped to the grid (only
 // cells inside it can hold records). False when the clipped box is empty.
-bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo[3], int64_t hi[3]) {
+bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo[3],
+                 int64_t hi[3]) {
     int64_t c[3];
     grid.LooseCellOfPoint(node.p0, c);
     for (int a = 0; a < 3; ++a) lo[a] = hi[a] = c[a];
@@ -177,8 +183,8 @@ bool Within(const Point3D& p, const Point3D& c, double R) {
 }
 
 bool Covers(const CellRecord& r, const TriangleNode& node) {
-    return Within(node.p0, r.position, r.coverRadius) && Within(node.p1, r.position, r.coverRadius) &&
-           Within(node.p2, r.position, r.coverRadius);
+    return Within(node.p0, r.position, r.coverRadius) &&
+           Within(node.p1, r.position, r.coverRadius) && Within(node.p2, r.position, r.coverRadius);
 }
 
 // Whether the record's disc can reach into the box at all.
@@ -200,8 +206,10 @@ int64_t BoxCells(const int64_t lo[3], const int64_t hi[3]) {
 }
 
 void NodeBox(const TriangleNode& n, Point3D& lo, Point3D& hi) {
-    lo = {std::min({n.p0.x, n.p1.x, n.p2.x}), std::min({n.p0.y, n.p1.y, n.p2.y}), std::min({n.p0.z, n.p1.z, n.p2.z})};
-    hi = {std::max({n.p0.x, n.p1.x, n.p2.x}), std::max({n.p0.y, n.p1.y, n.p2.y}), std::max({n.p0.z, n.p1.z, n.p2.z})};
+    lo = {std::min({n.p0.x, n.p1.x, n.p2.x}), std::min({n.p0.y, n.p1.y, n.p2.y}),
+          std::min({n.p0.z, n.p1.z, n.p2.z})};
+    hi = {std::max({n.p0.x, n.p1.x, n.p2.x}), std::max({n.p0.y, n.p1.y, n.p2.y}),
+          std::max({n.p0.z, n.p1.z, n.p2.z})};
 }
 
 template <typename Visit>
@@ -209,7 +217,8 @@ void VisitBox(const NeighbourGrid& grid, const int64_t lo[3], const int64_t hi[3
     for (int64_t x = lo[0]; x <= hi[0]; ++x)
         for (int64_t y = lo[1]; y <= hi[1]; ++y)
             for (int64_t z = lo[2]; z <= hi[2]; ++z) {
-                const CellKey key{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
+                const CellKey key{static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                  static_cast<int32_t>(z)};
                 if (grid.VisitCell(key, [&](const CellRecord& r) { return visit(key, r); })) return;
             }
 }
@@ -223,12 +232,16 @@ bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
     if (!CoverageBox(grid, node, lo, hi)) return false;
     bool covered = false;
     const auto inBox = [&](const CellKey& k) {
-        return k.x >= lo[0] && k.x <= hi[0] && k.y >= lo[1] && k.y <= hi[1] && k.z >= lo[2] && k.z <= hi[2];
+        return k.x >= lo[0] && k.x <= hi[0] && k.y >= lo[1] && k.y <= hi[1] && k.z >= lo[2] &&
+               k.z <= hi[2];
     };
-    const auto test = [&](const CellKey& key, const CellRecord& r) { return covered = inBox(key) && Covers(r, node); };
+    const auto test = [&](const CellKey& key, const CellRecord& r) {
+        return covered = inBox(key) && Covers(r, node);
+    };
     Point3D boxLo, boxHi;
     NodeBox(node, boxLo, boxHi);
-    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(lo, hi), test)) VisitBox(grid, lo, hi, test);
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(lo, hi), test))
+        VisitBox(grid, lo, hi, test);
     return covered;
 }
 
@@ -268,8 +281,8 @@ void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], 
     for (int k = 0; k < 4; ++k) {
         if (!searched[k]) continue;
         for (const GatheredRecord& g : scratch) {
-            if (g.key.x < lo[k][0] || g.key.x > hi[k][0] || g.key.y < lo[k][1] || g.key.y > hi[k][1] ||
-                g.key.z < lo[k][2] || g.key.z > hi[k][2])
+            if (g.key.x < lo[k][0] || g.key.x > hi[k][0] || g.key.y < lo[k][1] ||
+                g.key.y > hi[k][1] || g.key.z < lo[k][2] || g.key.z > hi[k][2])
                 continue;
             if (Covers(*g.record, children[k])) {
                 covered[k] = true;
@@ -279,8 +292,8 @@ void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], 
     }
 }
 
-double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSource* mask, NodeArena& nodes,
-                         std::vector<TriangleNode*>& kept, size_t nodeBudget) {
+double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSource* mask,
+                         NodeArena& nodes, std::vector<TriangleNode*>& kept, size_t nodeBudget) {
     double total = 0.0;
     // A mesh whose box does not hold its vertices (a damaged scene) can ask
     // for splits without end; past this many new nodes the set-up counts as
@@ -304,8 +317,8 @@ double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSo
         SplitTriangle(node, children);
         for (int k = 0; k < 4; ++k) {
             if (mask != nullptr)
-                children[k].weight =
-                    static_cast<double>(static_cast<float>(children[k].weight) * ChildMaskMean(node, k, *mask));
+                children[k].weight = static_cast<double>(static_cast<float>(children[k].weight) *
+                                                         ChildMaskMean(node, k, *mask));
             nodes.Add(children[k]);
         }
     }

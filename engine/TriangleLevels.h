@@ -49,7 +49,8 @@ constexpr size_t kPresplitNodeBudget = size_t(1) << 24;
 // Splits the nodes (which grows the list) until each uncovered node is smaller
 // than threshold; appends the kept nodes to kept and returns their total
 // weight. Throws std::bad_alloc past nodeBudget new nodes.
-double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSource* mask, NodeArena& nodes,
-                         std::vector<TriangleNode*>& kept, size_t nodeBudget = kPresplitNodeBudget);
+double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSource* mask,
+                         NodeArena& nodes, std::vector<TriangleNode*>& kept,
+                         size_t nodeBudget = kPresplitNodeBudget);
 
 }  // namespace DistributionLibrary

@@ -18,7 +18,9 @@ constexpr double kChildCorners[4][3][2] = {
 
 Point3D midpoint(const Point3D& a, const Point3D& b) { return (a + b) * 0.5; }
 
-bool finite(const Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finite(const Point3D& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 }  // namespace
 
@@ -78,7 +80,9 @@ float ChildMaskMean(const TriangleNode& node, int child, ITextureSource& mask) {
     return (values[1] + (values[2] + values[0])) / 3.0f;
 }
 
-bool HasFiniteCorners(const TriangleNode& node) { return finite(node.p0) && finite(node.p1) && finite(node.p2); }
+bool HasFiniteCorners(const TriangleNode& node) {
+    return finite(node.p0) && finite(node.p1) && finite(node.p2);
+}
 
 TriangleNode* NodeArena::Add(const TriangleNode& node) {
     if ((count >> kChunkBits) >= chunks.size()) chunks.emplace_back(new TriangleNode[kChunkSize]);

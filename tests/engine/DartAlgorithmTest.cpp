@@ -40,8 +40,9 @@ struct GroupRun {
     RecordingProgress progress;
 };
 
-void RunGroup(DartAlgorithm& algorithm, const DistributionLibrary::Mesh* mesh, const DistributionParameters& p,
-              GroupRun& run, const std::vector<Sample>& obstacles = {}, double obstacleRadius = 0.0) {
+void RunGroup(DartAlgorithm& algorithm, const DistributionLibrary::Mesh* mesh,
+              const DistributionParameters& p, GroupRun& run,
+              const std::vector<Sample>& obstacles = {}, double obstacleRadius = 0.0) {
     algorithm.SetMesh(mesh);
     algorithm.SetProgress(&run.progress);
     algorithm.Reset();
@@ -55,7 +56,7 @@ void RunGroup(DartAlgorithm& algorithm, const DistributionLibrary::Mesh* mesh, c
 }
 
 GroupRun RunGroup(const DistributionLibrary::Mesh* mesh, const DistributionParameters& p,
-             const std::vector<Sample>& obstacles = {}, double obstacleRadius = 0.0) {
+                  const std::vector<Sample>& obstacles = {}, double obstacleRadius = 0.0) {
     DartAlgorithm algorithm;
     GroupRun run;
     RunGroup(algorithm, mesh, p, run, obstacles, obstacleRadius);
@@ -86,13 +87,18 @@ void ExpectSpacing(const std::vector<Sample>& results, const std::vector<Sample>
     const auto apart = [&](const Sample& a, double spacingA, const Sample& b, double spacingB) {
         const double gap = std::max(spacingA, spacingB);
         const double d = distance(translation(a.transform), translation(b.transform));
-        if (d >= table[a.model].outerRadius * a.scale + table[b.model].outerRadius * b.scale + gap - 1e-9) return true;
+        if (d >= table[a.model].outerRadius * a.scale + table[b.model].outerRadius * b.scale + gap -
+                     1e-9)
+            return true;
         if (!p.convexHull) return false;
         Prism pa, pb;
         double ratio;
-        if (!MakePrism(table[a.model], a.transform, pa) || !MakePrism(table[b.model], b.transform, pb)) return false;
+        if (!MakePrism(table[a.model], a.transform, pa) ||
+            !MakePrism(table[b.model], b.transform, pb))
+            return false;
         const double slack = gap - 1e-9;
-        return PrismSeparationScaledOther(pa, pb, slack, ratio) || PrismSeparationScaledOther(pb, pa, slack, ratio);
+        return PrismSeparationScaledOther(pa, pb, slack, ratio) ||
+               PrismSeparationScaledOther(pb, pa, slack, ratio);
     };
     int failures = 0;
     for (size_t i = 0; i < results.size() && failures < 5; ++i) {
@@ -120,7 +126,9 @@ struct Fixture {
 
 FunctionTexture gRampU([](int32_t, float u, float) { return u; });
 FunctionTexture gRampV([](int32_t, float, float v) { return v; });
-FunctionTexture gStripes([](int32_t t, float u, float v) { return (t % 5 == 0) ? 0.2f : 0.9f - 0.3f * (u + v); });
+FunctionTexture gStripes([](int32_t t, float u, float v) {
+    return (t % 5 == 0) ? 0.2f : 0.9f - 0.3f * (u + v);
+});
 
 std::vector<Fixture> Fixtures() {
     std::vector<Fixture> fixtures;
@@ -149,7 +157,8 @@ std::vector<Fixture> Fixtures() {
         p.distanceTexture = &gRampV;
         p.limit = 300;
         f.parameters = p;
-        f.obstacles = {Obstacle({1, 1, 0.5}, 1.0, 2), Obstacle({4, 4, 2.0}, 2.0, 2), Obstacle({6.5, 2, 0.7}, 1.5, 2)};
+        f.obstacles = {Obstacle({1, 1, 0.5}, 1.0, 2), Obstacle({4, 4, 2.0}, 2.0, 2),
+                       Obstacle({6.5, 2, 0.7}, 1.5, 2)};
         f.obstacleRadius = 2.0 * Square(0.4).outerRadius;
         fixtures.push_back(f);
     }
@@ -157,13 +166,15 @@ std::vector<Fixture> Fixtures() {
         Fixture f;
         f.name = "plane, hull test, models in two sets";
         f.mesh = PlaneGrid(16, 6.0);
-        ModelChoice choice = Choice({Bar(0.5, 0.08, 0.2), Square(0.15, 0.3), Bar(0.3, 0.05, 0.1)}, {0, 1}, {1, 1});
+        ModelChoice choice =
+            Choice({Bar(0.5, 0.08, 0.2), Square(0.15, 0.3), Bar(0.3, 0.05, 0.1)}, {0, 1}, {1, 1});
         SetChoice second;
         second.models = {2};
         const std::vector<double> one = {1.0}, sets = {3.0, 1.0};
         second.distribution = boost::random::discrete_distribution<int>(one.begin(), one.end());
         choice.sets.push_back(second);
-        choice.setDistribution = boost::random::discrete_distribution<int>(sets.begin(), sets.end());
+        choice.setDistribution =
+            boost::random::discrete_distribution<int>(sets.begin(), sets.end());
         DistributionParameters p = Parameters(0.05, choice, 3);
         p.minScale = 0.8;
         p.maxScale = 1.3;
@@ -183,8 +194,8 @@ TEST(DartAlgorithmTest, EveryPairAndEveryObstacleKeepsItsSpacing) {
         Fixture f;
         f.name = "ranged scale and spacing, several radii";
         f.mesh = PlaneGrid(20, 6.0);
-        DistributionParameters p =
-            Parameters(0.1, Choice({Square(0.05), Square(0.2), Square(0.35)}, {0, 1, 2}, {1, 1, 1}), 5);
+        DistributionParameters p = Parameters(
+            0.1, Choice({Square(0.05), Square(0.2), Square(0.35)}, {0, 1, 2}, {1, 1, 1}), 5);
         p.maxDistance = 0.4;
         p.minScale = 0.5;
         p.maxScale = 1.5;
@@ -196,7 +207,8 @@ TEST(DartAlgorithmTest, EveryPairAndEveryObstacleKeepsItsSpacing) {
         f.name = "obstacles from an earlier group";
         f.mesh = PlaneGrid(20, 6.0);
         f.parameters = Parameters(0.15, Choice({Square(0.1), Square(0.3)}, {0}, {1}), 9);
-        const GroupRun first = RunGroup(&f.mesh, Parameters(0.4, Choice({Square(0.1), Square(0.3)}, {1}, {1}), 2));
+        const GroupRun first =
+            RunGroup(&f.mesh, Parameters(0.4, Choice({Square(0.1), Square(0.3)}, {1}, {1}), 2));
         ASSERT_GT(first.results.size(), 10u);
         f.obstacles = first.results;
         f.obstacleRadius = Square(0.3).outerRadius;
@@ -223,7 +235,8 @@ TEST(DartAlgorithmTest, EveryPairAndEveryObstacleKeepsItsSpacing) {
 // 12): the random streams and the floating-point steps are both part of the
 // result.
 TEST(DartAlgorithmTest, SameSeedAndInputGiveTheGoldenSamples) {
-    const uint64_t golden[] = {2077030845585607630ull, 6454240204319511269ull, 17879099430331277839ull};
+    const uint64_t golden[] = {2077030845585607630ull, 6454240204319511269ull,
+                               17879099430331277839ull};
     const std::vector<Fixture> fixtures = Fixtures();
     DartAlgorithm reused;
     for (size_t i = 0; i < fixtures.size(); ++i) {
@@ -232,7 +245,8 @@ TEST(DartAlgorithmTest, SameSeedAndInputGiveTheGoldenSamples) {
         GroupRun again;
         RunGroup(reused, &f.mesh, f.parameters, again, f.obstacles, f.obstacleRadius);
         EXPECT_EQ(Digest(again.results), Digest(fresh.results)) << f.name;
-        EXPECT_EQ(Digest(fresh.results), golden[i]) << f.name << " (" << fresh.results.size() << " samples)";
+        EXPECT_EQ(Digest(fresh.results), golden[i])
+            << f.name << " (" << fresh.results.size() << " samples)";
     }
 }
 
@@ -277,7 +291,8 @@ TEST(DartAlgorithmTest, LimitCapsTheGroupAndProgressCountsInTens) {
         const GroupRun run = RunGroup(&mesh, p);
         EXPECT_EQ(run.results.size(), c.placed) << c.limit;
         EXPECT_EQ(run.progress.starts, std::vector<int32_t>{c.start}) << c.limit;
-        EXPECT_EQ(run.progress.finishes, std::vector<int32_t>{static_cast<int32_t>(c.placed)}) << c.limit;
+        EXPECT_EQ(run.progress.finishes, std::vector<int32_t>{static_cast<int32_t>(c.placed)})
+            << c.limit;
         // A limit stops the group early but does not change the darts before.
         for (size_t i = 0; i < run.results.size(); ++i)
             EXPECT_EQ(EncodeSamples({run.results[i]}), EncodeSamples({open.results[i]})) << c.limit;
@@ -368,12 +383,18 @@ TEST(DartAlgorithmTest, UnusableInputEndsAtOnceWithNothingPlaced) {
         {"infinite scale", [](auto&, auto& p) { p.maxScale = INFINITY; }},
         {"scale range reversed", [](auto&, auto& p) { p.minScale = 2.0; }},
         {"negative variance", [](auto&, auto& p) { p.variance[1] = -1.0; }},
-        {"alignment not a number", [](auto&, auto& p) { p.alignment = {NAN, 0, 1}; }},
+        {"alignment not a number",
+         [](auto&, auto& p) {
+             p.alignment = {NAN, 0, 1};
+         }},
         {"no sets", [](auto&, auto& p) { p.models.sets.clear(); }},
         {"only a set without models", [](auto&, auto& p) { p.models.sets[0].models.clear(); }},
-        {"a set naming a model the table lacks", [](auto&, auto& p) { p.models.sets[0].models = {5}; }},
-        {"a footprint radius not a number", [](auto&, auto& p) { p.models.footprints[0].outerRadius = NAN; }},
-        {"largest outer radius infinite", [](auto&, auto& p) { p.models.maxOuterRadius = INFINITY; }},
+        {"a set naming a model the table lacks",
+         [](auto&, auto& p) { p.models.sets[0].models = {5}; }},
+        {"a footprint radius not a number",
+         [](auto&, auto& p) { p.models.footprints[0].outerRadius = NAN; }},
+        {"largest outer radius infinite",
+         [](auto&, auto& p) { p.models.maxOuterRadius = INFINITY; }},
         {"no mesh", [](auto& m, auto&) { m.vertices.clear(); }},
         {"box not a number", [](auto& m, auto&) { m.boxMax.x = NAN; }},
         {"every triangle disabled",
@@ -417,7 +438,8 @@ TEST(DartAlgorithmTest, DamagedPartsOfTheInputAreSkipped) {
     // Half of the triangles name a vertex the mesh lacks.
     for (size_t t = 0; t < mesh.triangles.size(); t += 2) mesh.triangles[t].vertex[1] = -4;
     DistributionParameters p = Parameters(0.2, Choice({Square(0.05)}, {0}, {1.0}), 8);
-    const std::vector<Sample> obstacles = {Obstacle({2.5, 2.5, 0}, 1.0, 7), Obstacle({1, 1, 0}, 1.0, 0)};
+    const std::vector<Sample> obstacles = {Obstacle({2.5, 2.5, 0}, 1.0, 7),
+                                           Obstacle({1, 1, 0}, 1.0, 0)};
     const GroupRun run = RunGroup(&mesh, p, obstacles, INFINITY);
     ASSERT_GT(run.results.size(), 20u);
     for (const Sample& s : run.results) EXPECT_EQ(s.triangle % 2, 1);
@@ -451,7 +473,8 @@ TEST(DartAlgorithmTest, MemoryExhaustionEndsThePassAndKeepsWhatWasPlaced) {
     GroupRun run;
     RunGroup(algorithm, &mesh, p, run);
     EXPECT_GT(run.results.size(), 10u);
-    EXPECT_EQ(run.progress.finishes, std::vector<int32_t>{static_cast<int32_t>(run.results.size())});
+    EXPECT_EQ(run.progress.finishes,
+              std::vector<int32_t>{static_cast<int32_t>(run.results.size())});
     ExpectSpacing(run.results, {}, p, "exhausted");
 
     ExhaustingMask atOnce(0);
@@ -478,8 +501,9 @@ TEST(DartAlgorithmTest, PassEndsAsSoonAsNoDartCanSucceedWhateverTheTryLimit) {
     p.tryLimit = std::numeric_limits<int32_t>::max();
     const GroupRun endless = RunGroup(&mesh, p);
     ASSERT_GE(endless.results.size(), reference.results.size());
-    const std::vector<Sample> prefix(endless.results.begin(),
-                                     endless.results.begin() + static_cast<long>(reference.results.size()));
+    const std::vector<Sample> prefix(
+        endless.results.begin(),
+        endless.results.begin() + static_cast<long>(reference.results.size()));
     EXPECT_EQ(Digest(prefix), Digest(reference.results));
     p.limit = 7;
     EXPECT_EQ(RunGroup(&mesh, p).results.size(), 7u);

@@ -21,8 +21,10 @@ inline void FinishMesh(Mesh& mesh) {
     if (mesh.vertices.empty()) return;
     mesh.boxMin = mesh.boxMax = mesh.vertices[0].position();
     for (const Vertex& v : mesh.vertices) {
-        mesh.boxMin = {std::min(mesh.boxMin.x, v.x), std::min(mesh.boxMin.y, v.y), std::min(mesh.boxMin.z, v.z)};
-        mesh.boxMax = {std::max(mesh.boxMax.x, v.x), std::max(mesh.boxMax.y, v.y), std::max(mesh.boxMax.z, v.z)};
+        mesh.boxMin = {std::min(mesh.boxMin.x, v.x), std::min(mesh.boxMin.y, v.y),
+                       std::min(mesh.boxMin.z, v.z)};
+        mesh.boxMax = {std::max(mesh.boxMax.x, v.x), std::max(mesh.boxMax.y, v.y),
+                       std::max(mesh.boxMax.z, v.z)};
     }
     for (Triangle& t : mesh.triangles) {
         const Point3D c0 = mesh.vertices[t.vertex[0]].position();
@@ -55,7 +57,8 @@ inline Mesh Tent(int n, double size, double height) {
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
             const double x = size * i / n;
-            mesh.vertices.emplace_back(x, size * j / n, height * (1.0 - std::fabs(2.0 * x / size - 1.0)));
+            mesh.vertices.emplace_back(x, size * j / n,
+                                       height * (1.0 - std::fabs(2.0 * x / size - 1.0)));
         }
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
@@ -80,7 +83,9 @@ inline ModelFootprint Square(double h, double height = 0.0) {
 // A long thin footprint along x.
 inline ModelFootprint Bar(double halfLength, double halfWidth, double height) {
     ModelFootprint f;
-    f.points = {{-halfLength, -halfWidth, 0}, {halfLength, -halfWidth, 0}, {halfLength, halfWidth, 0},
+    f.points = {{-halfLength, -halfWidth, 0},
+                {halfLength, -halfWidth, 0},
+                {halfLength, halfWidth, 0},
                 {-halfLength, halfWidth, 0}};
     f.height = height;
     f.outerRadius = std::sqrt(halfLength * halfLength + halfWidth * halfWidth + height * height);
@@ -89,8 +94,8 @@ inline ModelFootprint Bar(double halfLength, double halfWidth, double height) {
 }
 
 // One set over the given models with the given weights; the radii over them.
-inline ModelChoice Choice(const std::vector<ModelFootprint>& footprints, const std::vector<int32_t>& models,
-                          const std::vector<double>& weights) {
+inline ModelChoice Choice(const std::vector<ModelFootprint>& footprints,
+                          const std::vector<int32_t>& models, const std::vector<double>& weights) {
     ModelChoice choice;
     choice.footprints = footprints;
     SetChoice set;
@@ -106,7 +111,8 @@ inline ModelChoice Choice(const std::vector<ModelFootprint>& footprints, const s
     return choice;
 }
 
-inline DistributionParameters Parameters(double distance, const ModelChoice& choice, int32_t seed = 1) {
+inline DistributionParameters Parameters(double distance, const ModelChoice& choice,
+                                         int32_t seed = 1) {
     DistributionParameters p;
     p.minDistance = p.maxDistance = distance;
     p.minScale = p.maxScale = 1.0;

@@ -28,8 +28,8 @@ NeighbourGrid Grid(double cellSize) {
     return grid;
 }
 
-void Add(NeighbourGrid& grid, const ModelFootprint& f, int32_t model, const Matrix3x4& m, double spacing,
-         double scale = 1.0) {
+void Add(NeighbourGrid& grid, const ModelFootprint& f, int32_t model, const Matrix3x4& m,
+         double spacing, double scale = 1.0) {
     CellRecord r;
     r.scale = scale;
     r.distance = spacing;
@@ -71,7 +71,13 @@ TEST(CheckNeighboursTest, SphereTestCapsTheScaleByEveryNeighbourInReach) {
         {"the nearest of two caps", {{{10, 0, 0}, 1}, {{0, -7, 0}, 1}}, 0, {0, 0, 0}, 20, false, 5},
         {"sphere hit", {{{2.9, 0, 0}, 1}}, 0, {0, 0, 0}, 20, true, 0},
         {"touching counts as fitting", {{{3, 0, 0}, 1}}, 0, {0, 0, 0}, 20, false, 1},
-        {"a model without extent grows to the largest scale", {{{2.5, 0, 0}, 1}}, 1, {0, 0, 0}, 20, false, 20},
+        {"a model without extent grows to the largest scale",
+         {{{2.5, 0, 0}, 1}},
+         1,
+         {0, 0, 0},
+         20,
+         false,
+         20},
         {"beyond the 27 cells nothing is seen", {{{25, 0, 0}, 1}}, 0, {0, 0, 0}, 100, false, 100},
         {"outside the grid is a collision", {}, 0, {60, 0, 0}, 20, true, 0},
     };
@@ -115,11 +121,11 @@ TEST(CheckNeighboursTest, FootprintPrismsForgiveSphereHitsOnlyWhenAPlaneSeparate
         NeighbourGrid grid = Grid(10.0);
         Add(grid, bar, 0, Placed({0, 0, 0}), 0.1);
         double allowed = -1;
-        EXPECT_TRUE(CheckNeighbours(grid, table, table[c.candidateModel], c.candidate, 1.0, 10.0, 0.1, false,
-                                    allowed))
+        EXPECT_TRUE(CheckNeighbours(grid, table, table[c.candidateModel], c.candidate, 1.0, 10.0,
+                                    0.1, false, allowed))
             << c.name << ": spheres must collide";
-        const bool collision =
-            CheckNeighbours(grid, table, table[c.candidateModel], c.candidate, 1.0, 10.0, 0.1, true, allowed);
+        const bool collision = CheckNeighbours(grid, table, table[c.candidateModel], c.candidate,
+                                               1.0, 10.0, 0.1, true, allowed);
         EXPECT_EQ(collision, c.collisionWithHull) << c.name;
         if (!collision && c.allowed > 0) {
             EXPECT_NEAR(allowed, c.allowed, 1e-9) << c.name;
@@ -137,7 +143,8 @@ TEST(CheckNeighboursTest, NeighbourWithoutHullPointsCollidesUnderTheHullTest) {
     NeighbourGrid grid = Grid(10.0);
     Add(grid, pointModel, 1, Placed({0, 0, 0}), 0.1);
     double allowed;
-    EXPECT_TRUE(CheckNeighbours(grid, table, table[0], Placed({1, 0, 0}), 1.0, 2.0, 0.1, true, allowed));
+    EXPECT_TRUE(
+        CheckNeighbours(grid, table, table[0], Placed({1, 0, 0}), 1.0, 2.0, 0.1, true, allowed));
 }
 
 TEST(PrismSeparationTest, RatioIsTheLargestScaleThatKeepsTheGap) {
@@ -169,8 +176,8 @@ struct OrientationRun {
 
 // Places one copy on a single node with each seed; the node is tilted by
 // `tilt` radians about the x axis.
-OrientationRun PlaceOnNode(double tilt, bool random, const Point3D& alignment, double left, double right,
-                           int seeds = 24) {
+OrientationRun PlaceOnNode(double tilt, bool random, const Point3D& alignment, double left,
+                           double right, int seeds = 24) {
     DistributionParameters p = Parameters(0.0, Choice({Square(0.1)}, {0}, {1.0}));
     p.randomOrientation = random;
     p.alignment = alignment;
@@ -291,7 +298,8 @@ TEST(OrientationTest, ModelDrawThatNamesNoUsableModelFails) {
     SetChoice empty;
     choice.sets.push_back(empty);
     const std::vector<double> onlySecond = {0.0, 1.0};
-    choice.setDistribution = boost::random::discrete_distribution<int>(onlySecond.begin(), onlySecond.end());
+    choice.setDistribution =
+        boost::random::discrete_distribution<int>(onlySecond.begin(), onlySecond.end());
     DistributionParameters p = Parameters(0.0, choice);
     TriangleNode node;
     node.p1 = {1, 0, 0};

@@ -53,7 +53,8 @@ TEST(StoredFormsTest, SampleFieldsSitAtTheirOffsetsLittleEndian) {
     EXPECT_EQ(doubleAt(bytes, 0), s.scale);
     EXPECT_EQ(doubleAt(bytes, 8), s.distance);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(doubleAt(bytes, 16 + 24 * r + 8 * c), s.transform.m[r][c]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(doubleAt(bytes, 16 + 24 * r + 8 * c), s.transform.m[r][c]);
     EXPECT_EQ(intAt(bytes, 112), s.triangle);
     EXPECT_EQ(intAt(bytes, 116), -7);
     EXPECT_EQ(bytes[116], 0xF9);  // -7, lowest byte first
@@ -73,7 +74,8 @@ TEST(StoredFormsTest, TriangleFieldsSitAtTheirOffsetsWithZeroPadding) {
     EXPECT_EQ(doubleAt(bytes, 48), -0.8);
     EXPECT_EQ(doubleAt(bytes, 56), 0.0);
     EXPECT_EQ(bytes[64], 0);
-    for (size_t pad : {12, 13, 14, 15, 36, 37, 38, 39, 65, 66, 67, 68, 69, 70, 71}) EXPECT_EQ(bytes[pad], 0) << pad;
+    for (size_t pad : {12, 13, 14, 15, 36, 37, 38, 39, 65, 66, 67, 68, 69, 70, 71})
+        EXPECT_EQ(bytes[pad], 0) << pad;
     Triangle enabled;
     EXPECT_EQ(EncodeTriangles({enabled})[64], 1);
 }
@@ -85,7 +87,8 @@ TEST(StoredFormsTest, ArraysRoundTripExactly) {
     ASSERT_EQ(sampleBytes.size(), 3 * kSampleBytes);
     ASSERT_TRUE(DecodeSamples(sampleBytes.data(), sampleBytes.size(), samplesBack));
     ASSERT_EQ(samplesBack.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(EncodeSamples({samplesBack[i]}), EncodeSamples({samples[i]}));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(EncodeSamples({samplesBack[i]}), EncodeSamples({samples[i]}));
 
     const std::vector<Vertex> vertices = {{1.5, -2.25, 1e300}, {0, 0, -0.0}};
     std::vector<Vertex> verticesBack;

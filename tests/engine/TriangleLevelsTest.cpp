@@ -21,7 +21,9 @@ TriangleNode RootNode(const Point3D& a, const Point3D& b, const Point3D& c, int 
     return n;
 }
 
-Point3D At(const TriangleNode& n, double u, double v) { return n.p0 + (n.p1 - n.p0) * u + (n.p2 - n.p0) * v; }
+Point3D At(const TriangleNode& n, double u, double v) {
+    return n.p0 + (n.p1 - n.p0) * u + (n.p2 - n.p0) * v;
+}
 
 void ExpectNear(const Point3D& a, const Point3D& b) {
     EXPECT_NEAR(a.x, b.x, 1e-12);
@@ -71,7 +73,11 @@ TEST(TriangleNodeTest, RootCoordinatesNameTheSamePointInTheMeshTriangle) {
             EXPECT_EQ(level2[b].root, 7);
             EXPECT_EQ(level2[b].parent, &level1[a]);
             EXPECT_EQ(level2[b].child, b);
-            for (const auto& uv : {std::pair<double, double>{0, 0}, {1, 0}, {0, 1}, {0.2, 0.3}, {1.0 / 3, 1.0 / 3}}) {
+            for (const auto& uv : {std::pair<double, double>{0, 0},
+                                   {1, 0},
+                                   {0, 1},
+                                   {0.2, 0.3},
+                                   {1.0 / 3, 1.0 / 3}}) {
                 double u = uv.first, v = uv.second;
                 const Point3D inChild = At(level2[b], u, v);
                 ToRootCoordinates(level2[b], u, v);
@@ -123,7 +129,8 @@ TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
         }
     }
     ASSERT_EQ(level.size(), model.size());
-    for (size_t k = 0; k < model.size(); ++k) ASSERT_EQ(level.At(level.SlotOfRank(k)), &storage[model[k]]);
+    for (size_t k = 0; k < model.size(); ++k)
+        ASSERT_EQ(level.At(level.SlotOfRank(k)), &storage[model[k]]);
 }
 
 TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
@@ -301,7 +308,9 @@ TEST(CoverageTest, NodeIsCoveredOnlyWhenEveryCornerLiesInOneDisc) {
         {"empty grid", {}, false},
         {"one disc holds all corners", {Disc({2.5, 2.4, 0.5}, 0.6)}, true},
         {"corner exactly on the rim counts", {Disc({2.5, 2.4, 0.5}, reach)}, true},
-        {"two discs each hold some corners", {Disc({2.2, 2.2, 0.5}, 0.5), Disc({2.8, 2.8, 0.5}, 0.61)}, false},
+        {"two discs each hold some corners",
+         {Disc({2.2, 2.2, 0.5}, 0.5), Disc({2.8, 2.8, 0.5}, 0.61)},
+         false},
         {"disc in a neighbouring cell", {Disc({1.9, 2.5, 0.5}, 1.0)}, true},
         {"a large disc two cells away is not searched", {Disc({4.6, 2.4, 0.5}, 3.0)}, false},
     };
@@ -329,8 +338,9 @@ TEST(PresplitTest, KeepsUncoveredNodesBelowTheThresholdWithTheirTotalWeight) {
     const double total = PresplitTriangles(1.5, grid, nullptr, nodes, kept);
     double sum = 0;
     for (const TriangleNode* n : kept) {
-        const double extent = std::max({std::fabs(n->p1.x - n->p0.x), std::fabs(n->p2.x - n->p0.x),
-                                        std::fabs(n->p1.y - n->p0.y), std::fabs(n->p2.y - n->p0.y)});
+        const double extent =
+            std::max({std::fabs(n->p1.x - n->p0.x), std::fabs(n->p2.x - n->p0.x),
+                      std::fabs(n->p1.y - n->p0.y), std::fabs(n->p2.y - n->p0.y)});
         EXPECT_LT(extent, 1.5);
         EXPECT_FALSE(IsTriangleCovered(grid, *n));
         sum += n->weight;
