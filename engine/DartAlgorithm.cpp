@@ -167,10 +167,12 @@ bool DartAlgorithm::PrepareGroup() {
         node.root = static_cast<int32_t>(j);
         double g = 1.0;
         if (p.mask != nullptr) {
+            // Read in corner order: a source may count its reads.
             const int32_t root = node.root;
-            const float sum = p.mask->ValueAt(root, 0.0f, 0.0f) +
-                              p.mask->ValueAt(root, 1.0f, 0.0f) + p.mask->ValueAt(root, 0.0f, 1.0f);
-            g = static_cast<double>(sum / 3.0f);
+            const float v0 = p.mask->ValueAt(root, 0.0f, 0.0f);
+            const float v1 = p.mask->ValueAt(root, 1.0f, 0.0f);
+            const float v2 = p.mask->ValueAt(root, 0.0f, 1.0f);
+            g = static_cast<double>((v0 + v1 + v2) / 3.0f);
         }
         node.weight = triangle.area * g;
         nodes.Add(node);
