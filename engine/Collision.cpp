@@ -102,7 +102,7 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
     bool candidateBuilt = false;
     bool candidateHasPrism = false;
     bool collision = false;
-    const auto test = [&](const CellRecord& record) {
+    const auto test = [&](const GridRecord& record, const RecordHandle& handle) {
         const double d = DistributionLibrary::distance(record.position, P);
         const double R = record.outerReach;
         const double B = std::max(record.distance, distance);
@@ -118,8 +118,8 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
                 candidateHasPrism = MakePrism(footprint, M, candidate);
                 candidateBuilt = true;
             }
-            if (!candidateHasPrism || !MakePrism(footprints[static_cast<size_t>(record.model)],
-                                                 *record.transform, neighbour))
+            if (!candidateHasPrism || !MakePrism(footprints[static_cast<size_t>(handle.model())],
+                                                 handle.transform(), neighbour))
                 return collision = true;
             double f = -1.0, ratio = 1.0;
             bool foundByOther = false;
@@ -137,6 +137,7 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
         if (cap < allowed) allowed = cap;
         return false;
     };
+    grid.PrefetchAround(centre);
     // The centre cell first: it holds the likeliest collision.
     if (grid.VisitCell(centre, test) || collision) return true;
     for (int dx = -1; dx <= 1; ++dx)

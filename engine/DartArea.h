@@ -17,7 +17,7 @@ namespace DistributionLibrary {
 // A grid record found by a search, with the cell it sits in.
 struct GatheredRecord {
     CellKey key;
-    const CellRecord* record;
+    const GridRecord* record;
 };
 
 struct DartArea {

@@ -21,10 +21,12 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
     const uint64_t total = static_cast<uint64_t>(counts[0]) * static_cast<uint64_t>(counts[1]) *
                            static_cast<uint64_t>(counts[2]);
     flat = total <= flatCellLimit;
-    flatSpans.assign(flat ? total : 0, Span());
-    hashSpans.clear();
+    flatCells.assign(flat ? total : 0, Cell());
+    hashCells.clear();
     pool.clear();
+    poolIndex.clear();
     cellKeys.clear();
+    rests.clear();
     transforms.clear();
     fineParts.clear();
     fineComplete = true;
@@ -39,40 +41,84 @@ void NeighbourGrid::ShareBase(const NeighbourGrid* shared) {
     base = shared;
 }
 
-const NeighbourGrid::Span* NeighbourGrid::findSpan(const CellKey& key) const {
+const NeighbourGrid::Cell* NeighbourGrid::findCell(const CellKey& key) const {
     if (!inside(key)) return nullptr;
     if (flat) {
-        const Span& span = flatSpans[linear(key)];
-        return span.count == 0 ? nullptr : &span;
+        const Cell& cell = flatCells[linear(key)];
+        return cell.count == 0 ? nullptr : &cell;
     }
-    auto it = hashSpans.find(linear(key));
-    return it == hashSpans.end() ? nullptr : &it->second;
+    auto it = hashCells.find(linear(key));
+    return it == hashCells.end() ? nullptr : &it->second;
+}
+
+void NeighbourGrid::PrefetchAround(const CellKey& key) const {
+    if (!flat || ownRecords == 0 || !inside(key)) return;
+    const int64_t strideY = counts[2], strideX = int64_t(counts[1]) * counts[2];
+    const int64_t centre = static_cast<int64_t>(linear(key));
+    const int64_t total = static_cast<int64_t>(flatCells.size());
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            // Three cells in a row along z: from one before to one after.
+            const int64_t row = centre + dx * strideX + dy * strideY;
+            const int64_t from = std::max<int64_t>(row - 1, 0);
+            const int64_t to = std::min<int64_t>(row + 1, total - 1);
+            for (int64_t i = from; i <= to; ++i) __builtin_prefetch(&flatCells[size_t(i)]);
+        }
+}
+
+CellRecord NeighbourGrid::fullRecord(const Cell& cell, uint32_t i) const {
+    const GridRecord& r = recordAt(cell, i);
+    const uint32_t index = indexAt(cell, i);
+    const RecordRest& rest = rests[index];
+    CellRecord full;
+    full.placed = rest.placed;
+    full.model = rest.model;
+    full.scale = rest.scale;
+    full.distance = r.distance;
+    full.position = r.position;
+    full.outerReach = r.outerReach;
+    full.coverRadius = r.coverRadius;
+    full.transform = &transforms[index];
+    return full;
 }
 
 void NeighbourGrid::Append(const CellKey& key, CellRecord record, const Matrix3x4& transform) {
     if (!inside(key)) return;
-    Span& span = flat ? flatSpans[linear(key)] : hashSpans[linear(key)];
-    if (span.count == span.capacity) {
-        const uint32_t capacity = span.capacity == 0 ? 2 : 2 * span.capacity;
-        const size_t offset = pool.size();
-        pool.resize(offset + capacity);
-        for (uint32_t i = 0; i < span.count; ++i) pool[offset + i] = pool[span.offset + i];
-        if (span.capacity == 0) cellKeys.push_back(key);
-        span.offset = static_cast<uint32_t>(offset);
-        span.capacity = capacity;
-    }
+    Cell& cell = flat ? flatCells[linear(key)] : hashCells[linear(key)];
+    const GridRecord hot{record.position, record.outerReach, record.distance, record.coverRadius};
+    const uint32_t index = static_cast<uint32_t>(rests.size());
+    rests.push_back({record.placed, record.model, record.scale});
     transforms.push_back(transform);
-    record.transform = &transforms.back();
-    pool[span.offset + span.count] = record;
+    if (cell.count == 0) {
+        cellKeys.push_back(key);
+        cell.first = hot;
+        cell.firstIndex = index;
+    } else {
+        const uint32_t more = cell.count - 1;
+        if (more == cell.capacity) {
+            const uint32_t capacity = cell.capacity == 0 ? 2 : 2 * cell.capacity;
+            const size_t offset = pool.size();
+            pool.resize(offset + capacity);
+            poolIndex.resize(offset + capacity);
+            for (uint32_t i = 0; i < more; ++i) {
+                pool[offset + i] = pool[cell.offset + i];
+                poolIndex[offset + i] = poolIndex[cell.offset + i];
+            }
+            cell.offset = static_cast<uint32_t>(offset);
+            cell.capacity = capacity;
+        }
+        pool[cell.offset + more] = hot;
+        poolIndex[cell.offset + more] = index;
+    }
     int64_t part[3];
     const double position[3] = {record.position.x, record.position.y, record.position.z};
     bool named = true;
     for (int a = 0; a < 3; ++a) named = named && finePart(position[a], a, part[a]);
     if (named)
-        fineParts[{part[0], part[1], part[2]}].push_back({key, span.count});
+        fineParts[{part[0], part[1], part[2]}].push_back({key, cell.count});
     else
         fineComplete = false;
-    ++span.count;
+    ++cell.count;
     ++ownRecords;
     if (record.coverRadius > largestCover) largestCover = record.coverRadius;
 }

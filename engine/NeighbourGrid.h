@@ -40,14 +40,34 @@ struct CellRecord {
     // distance (the radius of the disc the copy keeps clear).
     double outerReach = 0.0;
     double coverRadius = 0.0;
-    // The copy's full transform, kept by the grid that holds the record (only
-    // the footprint test reads it, so it stays out of the records' way).
+    // The copy's full transform (set by VisitOwnCell; Append takes it apart).
     const Matrix3x4* transform = nullptr;
+};
+
+// The fields of a record that searches read, kept apart from the rest so that
+// a cell's records share as few cache lines as possible.
+struct GridRecord {
+    Point3D position;
+    double outerReach = 0.0;
+    double distance = 0.0;
+    double coverRadius = 0.0;
+};
+
+class NeighbourGrid;
+
+// Where the rest of a visited record is kept: the grid that holds it and the
+// record's number there.
+struct RecordHandle {
+    const NeighbourGrid* grid;
+    uint32_t index;
+
+    int32_t model() const;
+    const Matrix3x4& transform() const;
 };
 
 class NeighbourGrid {
 public:
-    // Up to this many cells a grid keeps a flat table (12 bytes per cell).
+    // Up to this many cells a grid keeps a flat table (64 bytes per cell).
     static constexpr uint64_t kFlatCellLimit = uint64_t(1) << 20;
 
     // Empties the grid (its own records and any base) and gives it its shape.
@@ -70,7 +90,8 @@ public:
     void LooseCellOfPoint(const Point3D& point, int64_t index[3]) const;
 
     // Visits the records of a cell (the base's first), in insertion order,
-    // until visit returns true; returns whether it did.
+    // as visit(const GridRecord&, RecordHandle), until visit returns true;
+    // returns whether it did.
     template <typename Visit>
     bool VisitCell(const CellKey& key, Visit&& visit) const;
 
@@ -78,8 +99,13 @@ public:
     // a negative value when there is none.
     double LargestCoverRadius() const;
 
-    // Visits, with its cell key, every record whose position lies within
-    // reach of the box [lo, hi] (and maybe a few more), through a finer index
+    // Asks the memory system for the cells of the 3 x 3 x 3 block around
+    // key, so that their loads overlap instead of waiting one after another.
+    void PrefetchAround(const CellKey& key) const;
+
+    // Visits, as visit(CellKey, const GridRecord&, RecordHandle), every record
+    // whose position lies within reach of the box [lo, hi] (and maybe a few
+    // more), through a finer index
     // of the records. Returns false, visiting nothing, when that index would
     // cost more than maxFineCells lookups; the caller then searches the cells.
     template <typename Visit>
@@ -90,8 +116,8 @@ public:
     std::vector<CellKey> OwnKeys() const;
     template <typename Visit>
     void VisitOwnCell(const CellKey& key, Visit&& visit) const {
-        if (const Span* span = findSpan(key))
-            for (uint32_t i = 0; i < span->count; ++i) visit(pool[span->offset + i]);
+        if (const Cell* cell = findCell(key))
+            for (uint32_t i = 0; i < cell->count; ++i) visit(fullRecord(*cell, i));
     }
     size_t OwnRecordCount() const { return ownRecords; }
 
@@ -116,14 +142,41 @@ private:
             return std::hash<uint64_t>()(k * 0x9E3779B97F4A7C15ull);
         }
     };
-    // Where a cell's records lie in the pool.
-    struct Span {
-        uint32_t offset = 0;
+    // A cell keeps its first record in place, on the same cache line as its
+    // count, and the others side by side in the pool: most cells hold one
+    // record or none, so most lookups read one line.
+    struct alignas(64) Cell {
+        GridRecord first;
+        uint32_t firstIndex = 0;
         uint32_t count = 0;
+        // Where the records after the first lie in the pool, and their room.
+        uint32_t offset = 0;
         uint32_t capacity = 0;
     };
+    // The rest of a record, by record number.
+    struct RecordRest {
+        bool placed = false;
+        int32_t model = 0;
+        double scale = 0.0;
+    };
 
-    const Span* findSpan(const CellKey& key) const;
+    const Cell* findCell(const CellKey& key) const;
+    // Record i of a cell (i < count), and its record number.
+    const GridRecord& recordAt(const Cell& cell, uint32_t i) const {
+        return i == 0 ? cell.first : pool[cell.offset + i - 1];
+    }
+    uint32_t indexAt(const Cell& cell, uint32_t i) const {
+        return i == 0 ? cell.firstIndex : poolIndex[cell.offset + i - 1];
+    }
+    CellRecord fullRecord(const Cell& cell, uint32_t i) const;
+    template <typename Visit>
+    bool visitRecords(const Cell& cell, Visit& visit) const {
+        for (uint32_t i = 0; i < cell.count; ++i)
+            if (visit(recordAt(cell, i), RecordHandle{this, indexAt(cell, i)})) return true;
+        return false;
+    }
+
+    friend struct RecordHandle;
 
     // The finer index: each cell is split into kFineSplit^3 parts, and every
     // record is listed in the part its position lies in. It serves coverage
@@ -155,11 +208,15 @@ private:
     double size = 0.0;
     int32_t counts[3] = {0, 0, 0};
     bool flat = true;
-    std::vector<Span> flatSpans;
-    std::unordered_map<uint64_t, Span, KeyHash> hashSpans;
-    // A full cell moves to the end of the pool with twice the room.
-    std::vector<CellRecord> pool;
+    std::vector<Cell> flatCells;
+    std::unordered_map<uint64_t, Cell, KeyHash> hashCells;
+    // Records after a cell's first; a full cell's run moves to the end of the
+    // pool with twice the room. poolIndex holds their record numbers.
+    std::vector<GridRecord> pool;
+    std::vector<uint32_t> poolIndex;
     std::vector<CellKey> cellKeys;
+    // By record number.
+    std::vector<RecordRest> rests;
     std::deque<Matrix3x4> transforms;
     size_t ownRecords = 0;
     double largestCover = -1.0;
@@ -173,14 +230,12 @@ template <typename Visit>
 bool NeighbourGrid::VisitCell(const CellKey& key, Visit&& visit) const {
     if (!inside(key)) return false;
     if (base != nullptr && base->ownRecords != 0) {
-        if (const Span* span = base->findSpan(key))
-            for (uint32_t i = 0; i < span->count; ++i)
-                if (visit(base->pool[span->offset + i])) return true;
+        if (const Cell* cell = base->findCell(key))
+            if (base->visitRecords(*cell, visit)) return true;
     }
     if (ownRecords != 0) {
-        if (const Span* span = findSpan(key))
-            for (uint32_t i = 0; i < span->count; ++i)
-                if (visit(pool[span->offset + i])) return true;
+        if (const Cell* cell = findCell(key))
+            if (visitRecords(*cell, visit)) return true;
     }
     return false;
 }
@@ -193,8 +248,12 @@ bool NeighbourGrid::visitOwnNear(const int64_t lo[3], const int64_t hi[3], Visit
             for (int64_t z = lo[2]; z <= hi[2]; ++z) {
                 auto it = fineParts.find({x, y, z});
                 if (it == fineParts.end()) continue;
-                for (const RecordRef& ref : it->second)
-                    if (visit(ref.cell, pool[findSpan(ref.cell)->offset + ref.index])) return true;
+                for (const RecordRef& ref : it->second) {
+                    const Cell& cell = *findCell(ref.cell);
+                    if (visit(ref.cell, recordAt(cell, ref.index),
+                              RecordHandle{this, indexAt(cell, ref.index)}))
+                        return true;
+                }
             }
     return false;
 }
@@ -221,5 +280,9 @@ bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double re
     visitOwnNear(first, last, visit);
     return true;
 }
+
+inline int32_t RecordHandle::model() const { return grid->rests[index].model; }
+
+inline const Matrix3x4& RecordHandle::transform() const { return grid->transforms[index]; }
 
 }  // namespace DistributionLibrary

@@ -182,13 +182,13 @@ bool Within(const Point3D& p, const Point3D& c, double R) {
     return std::sqrt(squared) <= R;
 }
 
-bool Covers(const CellRecord& r, const TriangleNode& node) {
+bool Covers(const GridRecord& r, const TriangleNode& node) {
     return Within(node.p0, r.position, r.coverRadius) &&
            Within(node.p1, r.position, r.coverRadius) && Within(node.p2, r.position, r.coverRadius);
 }
 
 // Whether the record's disc can reach into the box at all.
-bool ReachesBox(const CellRecord& r, const Point3D& lo, const Point3D& hi) {
+bool ReachesBox(const GridRecord& r, const Point3D& lo, const Point3D& hi) {
     const double R = r.coverRadius;
     if (!(R >= 0.0)) return !(R < 0.0);  // NaN: leave it to the exact test
     const double c[3] = {r.position.x, r.position.y, r.position.z};
@@ -219,7 +219,10 @@ void VisitBox(const NeighbourGrid& grid, const int64_t lo[3], const int64_t hi[3
             for (int64_t z = lo[2]; z <= hi[2]; ++z) {
                 const CellKey key{static_cast<int32_t>(x), static_cast<int32_t>(y),
                                   static_cast<int32_t>(z)};
-                if (grid.VisitCell(key, [&](const CellRecord& r) { return visit(key, r); })) return;
+                if (grid.VisitCell(key, [&](const GridRecord& r, const RecordHandle&) {
+                        return visit(key, r);
+                    }))
+                    return;
             }
 }
 
@@ -235,12 +238,15 @@ bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
         return k.x >= lo[0] && k.x <= hi[0] && k.y >= lo[1] && k.y <= hi[1] && k.z >= lo[2] &&
                k.z <= hi[2];
     };
-    const auto test = [&](const CellKey& key, const CellRecord& r) {
+    const auto test = [&](const CellKey& key, const GridRecord& r) {
         return covered = inBox(key) && Covers(r, node);
     };
     Point3D boxLo, boxHi;
     NodeBox(node, boxLo, boxHi);
-    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(lo, hi), test))
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(lo, hi),
+                           [&](const CellKey& key, const GridRecord& r, const RecordHandle&) {
+                               return test(key, r);
+                           }))
         VisitBox(grid, lo, hi, test);
     return covered;
 }
@@ -272,11 +278,14 @@ void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], 
             boxHi = {std::max(boxHi.x, p->x), std::max(boxHi.y, p->y), std::max(boxHi.z, p->z)};
         }
     scratch.clear();
-    const auto gather = [&](const CellKey& key, const CellRecord& r) {
+    const auto gather = [&](const CellKey& key, const GridRecord& r) {
         if (ReachesBox(r, boxLo, boxHi)) scratch.push_back({key, &r});
         return false;
     };
-    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(unionLo, unionHi), gather))
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(unionLo, unionHi),
+                           [&](const CellKey& key, const GridRecord& r, const RecordHandle&) {
+                               return gather(key, r);
+                           }))
         VisitBox(grid, unionLo, unionHi, gather);
     for (int k = 0; k < 4; ++k) {
         if (!searched[k]) continue;
