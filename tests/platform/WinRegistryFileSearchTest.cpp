@@ -30,6 +30,12 @@ TEST(WinRegistry, ReadsRawBytesWithSizeQueryAndShortBuffers) {
     size = sizeof small;
     EXPECT_EQ(RegQueryValueExW(key, L"Data", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 5u);
+    // One byte short is still too short; nothing is copied past the buffer.
+    BYTE almost[5] = {0, 0, 0, 0, 0xEE};
+    size = 4;
+    EXPECT_EQ(RegQueryValueExW(key, L"Data", nullptr, nullptr, almost, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(almost[4], 0xEE);
 
     BYTE buffer[8] = {};
     size = sizeof buffer;

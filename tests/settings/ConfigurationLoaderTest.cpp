@@ -57,6 +57,8 @@ TEST(ReadInstallDir, TakesWholeUtf16UnitsDropsOnlyTrailingNulsAndAppendsABacksla
         {"largest value that fits", Utf16(std::u16string(1023, u'a')) + nul, true,
          std::wstring(1023, L'a') + L"\\"},
         {"larger than 2048 bytes", Utf16(std::u16string(1024, u'a')) + nul, false, L""},
+        {"one byte larger than 2048 bytes",
+         Utf16(std::u16string(1024, u'a')) + std::vector<BYTE>{0}, false, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
