@@ -82,7 +82,7 @@ bool ConvexHull2D(const std::vector<Point2D>& points, std::vector<Point2D>& hull
         return a.x < b.x || (a.x == b.x && a.y < b.y);
     });
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    if (sorted.size() < 3) return true;
+    if (sorted.size() < 2) return true;
 
     // Monotone chain: lower hull left to right, then upper hull right to left,
     // each keeping only left turns so that collinear points never stay.
@@ -101,7 +101,20 @@ bool ConvexHull2D(const std::vector<Point2D>& points, std::vector<Point2D>& hull
         chain.push_back(*it);
     }
     chain.pop_back();  // the first point again
-    if (chain.size() < 3) return true;  // all points on one line
+    if (chain.size() < 3) {
+        // All points on one line: a flat hull from end to end, so that a flat
+        // model (a card standing upright) still has a prism of no thickness.
+        // It needs two points apart from the pivot, as a scan from the pivot
+        // does; fewer leave nothing to build on.
+        const bool firstIsPivot =
+            chain[0].y < chain[1].y || (chain[0].y == chain[1].y && chain[0].x < chain[1].x);
+        const Point2D pivot = firstIsPivot ? chain[0] : chain[1];
+        const Point2D other = firstIsPivot ? chain[1] : chain[0];
+        if (std::count_if(points.begin(), points.end(),
+                          [&](const Point2D& p) { return !(p == pivot); }) >= 2)
+            hull = {pivot, other};
+        return true;
+    }
 
     const auto pivot = std::min_element(chain.begin(), chain.end(), [](const Point2D& a, const Point2D& b) {
         return a.y < b.y || (a.y == b.y && a.x < b.x);

@@ -12,8 +12,9 @@ struct Point2D {
 
 // Fills hull with the strictly convex corners of points, counter-clockwise seen
 // from +Z, starting at the corner with the smallest y (then the smallest x).
-// Points on an edge and repeated points are dropped; fewer than three distinct
-// points, or points all on one line, give no corners. Returns true.
+// Points on an edge and repeated points are dropped. Points all on one line
+// give the flat hull of their two ends when at least two points differ from
+// the pivot, else no corners. Returns true.
 bool ConvexHull2D(const std::vector<Point2D>& points, std::vector<Point2D>& hull);
 
 // Sign of the turn a -> b -> c, computed exactly: +1 left, -1 right, 0 collinear.

@@ -127,7 +127,6 @@ TEST(ModelFootprintTest, DegenerateMeshesHaveNoCornersAndInnerEqualsOuter) {
         {"two vertices", {1, 0, 0, 0, 1, 2}, 2.0},
         {"three equal", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 0.0},
         {"two equal to the pivot", {0, -1, 0, 0, -1, 0, 3, 4, 1}, 1.0},
-        {"all on one line", {0, 0, 0, 1, 1, 0, 2, 2, 0, 3, 3, 0.5f}, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +137,33 @@ TEST(ModelFootprintTest, DegenerateMeshesHaveNoCornersAndInnerEqualsOuter) {
         EXPECT_FALSE(std::isinf(f.height));
     }
     EXPECT_EQ(FootprintOf({}).outerRadius, 0.0);
+}
+
+TEST(ModelFootprintTest, ModelsFlatSeenFromAboveGetAFlatHullFromEndToEnd) {
+    struct Case {
+        const char* name;
+        std::vector<float> xyz;
+        std::vector<Point3D> points;
+        double inner;
+    };
+    const std::vector<Case> cases = {
+        // An upright card in the xz plane: every vertex has y = 0.
+        {"card through the origin",
+         {-1, 0, 0, 1, 0, 0, 1, 0, 2, -1, 0, 2},
+         {{-1, 0, 0}, {1, 0, 0}},
+         0.0},
+        {"slanted line, the pivot's end first",
+         {2, 2, 0, 0, 0, 0, 3, 3, 0.5f, 1, 1, 0},
+         {{0, 0, 0}, {3, 3, 0}},
+         0.0},
+        {"line beside the origin", {1, 2, 0, 1, -1, 0, 1, 0, 1}, {{1, -1, 0}, {1, 2, 0}}, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelFootprint f = FootprintOf(c.xyz);
+        EXPECT_EQ(f.points, c.points);
+        EXPECT_EQ(f.innerRadius, c.inner);
+    }
 }
 
 TEST(ModelFootprintTest, HostMeshAdapterReadsTheSameVertices) {

@@ -100,7 +100,11 @@ TEST(CheckNeighboursTest, FootprintPrismsForgiveSphereHitsOnlyWhenAPlaneSeparate
     const ModelFootprint bar = Bar(2.0, 0.2, 0.5);
     ModelFootprint pointModel;  // no hull points
     pointModel.outerRadius = 2.0;
-    const std::vector<ModelFootprint> table = {bar, pointModel};
+    // An upright card 4 long and 0.5 high: a flat hull, a prism of no thickness.
+    const std::vector<float> cardVertices = {-2, 0, 0, 2, 0, 0, 2, 0, 0.5f, -2, 0, 0.5f};
+    ModelFootprint card;
+    ASSERT_TRUE(BuildModelFootprint(cardVertices.data(), 4, card));
+    const std::vector<ModelFootprint> table = {bar, pointModel, card};
     struct Case {
         const char* name;
         int candidateModel;
@@ -116,6 +120,9 @@ TEST(CheckNeighboursTest, FootprintPrismsForgiveSphereHitsOnlyWhenAPlaneSeparate
         {"turned across", 0, Placed({0, 0.5, 0}, kPi / 2), true, 0},
         {"turned beyond the end", 0, Placed({3, 0, 0}, kPi / 2), false, 0},
         {"no hull points", 1, Placed({0, 1, 0}), true, 0},
+        // Neither copy's planes come nearer as the card grows about its line.
+        {"card side by side", 2, Placed({0, 1, 0}), false, 10},
+        {"card turned across", 2, Placed({0, 0.5, 0}, kPi / 2), true, 0},
     };
     for (const Case& c : cases) {
         NeighbourGrid grid = Grid(10.0);
