@@ -18,15 +18,24 @@ bool Separated(float p, float q, float radius) {
     return std::min(p, q) > radius || std::max(p, q) < -radius;
 }
 
-// Cross products of the x, y and z box axes with an edge e, tested with the
-// two corners a and b that span the projection.
-bool SeparatedOnEdgeAxes(const Float3& e, const Float3& a, const Float3& b, const Float3& h) {
-    const float fx = std::fabs(e.x), fy = std::fabs(e.y), fz = std::fabs(e.z);
+// Cross products of the x, y and z box axes with an edge e, each tested with
+// two corners a and b that span the projection (the edge's own two corners
+// project alike, so either may stand for both).
+bool SeparatedOnX(const Float3& e, const Float3& a, const Float3& b, const Float3& h) {
     // x × e = (0, -e.z, e.y)
-    if (Separated(e.z * a.y - e.y * a.z, e.z * b.y - e.y * b.z, fz * h.y + fy * h.z)) return true;
+    const float fy = std::fabs(e.y), fz = std::fabs(e.z);
+    return Separated(e.z * a.y - e.y * a.z, e.z * b.y - e.y * b.z, fz * h.y + fy * h.z);
+}
+
+bool SeparatedOnY(const Float3& e, const Float3& a, const Float3& b, const Float3& h) {
     // y × e = (e.z, 0, -e.x)
-    if (Separated(-e.z * a.x + e.x * a.z, -e.z * b.x + e.x * b.z, fz * h.x + fx * h.z)) return true;
+    const float fx = std::fabs(e.x), fz = std::fabs(e.z);
+    return Separated(-e.z * a.x + e.x * a.z, -e.z * b.x + e.x * b.z, fz * h.x + fx * h.z);
+}
+
+bool SeparatedOnZ(const Float3& e, const Float3& a, const Float3& b, const Float3& h) {
     // z × e = (-e.y, e.x, 0)
+    const float fx = std::fabs(e.x), fy = std::fabs(e.y);
     return Separated(e.y * a.x - e.x * a.y, e.y * b.x - e.x * b.y, fy * h.x + fx * h.y);
 }
 
@@ -57,10 +66,15 @@ bool TriangleBoxOverlap(const Float3& boxCentre, const Float3& h, const Float3 (
     const Float3 v2 = Sub(triangle[2], boxCentre);
     const Float3 e0 = Sub(v1, v0), e1 = Sub(v2, v1), e2 = Sub(v0, v2);
 
-    // Edge e0 spans v0..v1, so v0 and v2 cover its projections; likewise below.
-    if (SeparatedOnEdgeAxes(e0, v0, v2, h)) return false;
-    if (SeparatedOnEdgeAxes(e1, v0, v1, h)) return false;
-    if (SeparatedOnEdgeAxes(e2, v0, v1, h)) return false;
+    // Which corner stands for an edge's two differs by axis, as in the
+    // published form of this test: in single precision the choice decides
+    // triangles that touch the box, and areas must be given the same nodes.
+    if (SeparatedOnX(e0, v0, v2, h) || SeparatedOnY(e0, v0, v2, h) || SeparatedOnZ(e0, v1, v2, h))
+        return false;
+    if (SeparatedOnX(e1, v0, v2, h) || SeparatedOnY(e1, v0, v2, h) || SeparatedOnZ(e1, v0, v1, h))
+        return false;
+    if (SeparatedOnX(e2, v0, v1, h) || SeparatedOnY(e2, v0, v1, h) || SeparatedOnZ(e2, v1, v2, h))
+        return false;
 
     auto outside = [](float a, float b, float c, float half) {
         return std::min({a, b, c}) > half || std::max({a, b, c}) < -half;

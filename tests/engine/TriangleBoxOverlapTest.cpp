@@ -37,3 +37,14 @@ TEST(TriangleBoxOverlapTest, BoxAwayFromOriginUsesItsCentre) {
     // Touching from below: the triangle lies on the box's top face.
     EXPECT_TRUE(TriangleBoxOverlap({10.5f, 10.5f, 9.5f}, {0.5f, 0.5f, 0.5f}, tri));
 }
+
+TEST(TriangleBoxOverlapTest, EdgePassingABoxEdgeWithinRoundingIsDecidedByTheSecondCorner) {
+    // The first edge passes the box's edge at x = 1.3, y = 1.7 closer than
+    // single precision can tell. Across that axis the edge's two corners
+    // project apart by rounding; the test takes its second corner, which
+    // finds the triangle just outside, where its first would find it touching.
+    const Float3 tri[3] = {{0x1.392f02p+0f, 0x1.f8671p+0f, -0x1.7df142p+0f},
+                           {0x1.606a9cp+0f, 0x1.6dff4ap+0f, 0x1.02e9c4p-2f},
+                           {0x1.e2b5dap+0f, 0x1.1c775p+0f, -0x1.8be734p+0f}};
+    EXPECT_FALSE(TriangleBoxOverlap({0.3f, 0.7f, -0.2f}, {1, 1, 1}, tri));
+}
