@@ -270,10 +270,14 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
     // A texture value that is not finite gives no usable copy here.
     const bool usable = std::isfinite(sMin) && std::isfinite(dist);
     if (!usable || !TryPlaceModel(p, usableModel, area, node, P, sMin, sMax, dist, sample)) {
+        // This dart draws nothing more: the next pick's node can load while
+        // this one is refined.
+        PrefetchLikelyPick(area, true);
         RefineTriangle(area, pick, p.mask, p.minDistance);
         return false;
     }
     const double o = area.U();
+    PrefetchLikelyPick(area, true);
     const bool accepted = m > o;
 
     const ModelFootprint& footprint = p.models.footprints[static_cast<size_t>(sample.model)];

@@ -14,6 +14,42 @@
 
 namespace DistributionLibrary {
 
+// The area's random engine: mt19937 that can also show its next outputs, so
+// that the data the next dart will read can be fetched ahead. Looking ahead
+// does not change the sequence the engine yields.
+class PeekableEngine {
+public:
+    using result_type = boost::random::mt19937::result_type;
+    static result_type min() { return boost::random::mt19937::min(); }
+    static result_type max() { return boost::random::mt19937::max(); }
+
+    void seed(uint32_t value) {
+        engine.seed(value);
+        waiting = 0;
+    }
+    result_type operator()() {
+        if (waiting == 0) return engine();
+        const result_type value = ahead[head];
+        head ^= 1;
+        --waiting;
+        return value;
+    }
+    // The output i calls from now will yield (i < 2).
+    result_type Peek(unsigned i) {
+        while (waiting <= i) {
+            ahead[(head + waiting) & 1] = engine();
+            ++waiting;
+        }
+        return ahead[(head + i) & 1];
+    }
+
+private:
+    boost::random::mt19937 engine;
+    result_type ahead[2] = {0, 0};
+    unsigned head = 0;
+    unsigned waiting = 0;
+};
+
 // A grid record found by a search, with the cell it sits in.
 struct GatheredRecord {
     CellKey key;
@@ -31,7 +67,7 @@ struct DartArea {
     NeighbourGrid grid;
     int32_t limit = 0;
     int32_t count = 0;
-    boost::random::mt19937 generator;
+    PeekableEngine generator;
     boost::random::uniform_real_distribution<double> uniform{0.0, 1.0};
     boost::random::normal_distribution<double> leftNormal{0.0, 1.0};
     boost::random::normal_distribution<double> rightNormal{0.0, 1.0};
@@ -42,6 +78,8 @@ struct DartArea {
 
     // One draw of the area's uniform distribution on [0, 1).
     double U() { return uniform(generator); }
+    // The value the i-th next U() will return (i < 2), drawing nothing.
+    double PeekU(unsigned i);
     void MarkLevel(size_t level, bool occupied);
     // Levels that hold nodes, in order, until visit returns true; returns
     // the level visit stopped at, or -1.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Collision.h"
+#include "TriangleLevels.h"
 
 namespace DistributionLibrary {
 
@@ -75,6 +76,9 @@ bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<c
     }
     M.setRow(3, P);
 
+    // When the copy collides, this dart draws nothing more: start loading
+    // where the next pick will likely look while the neighbours are read.
+    PrefetchLikelyPick(area, false);
     double allowed;
     if (CheckNeighbours(area.grid, choice.footprints, footprint, M, sMin, sMax, distance,
                         parameters.convexHull, allowed))

@@ -104,6 +104,33 @@ bool PickTriangle(DartArea& area, NodePick& pick) {
     return true;
 }
 
+void PrefetchLikelyPick(DartArea& area, bool node) {
+    if (area.levels.empty() || !(area.totalWeight >= 1e-5)) return;
+    // The same choice as PickTriangle's first try.
+    const double r = area.PeekU(0) * area.totalWeight;
+    double running = 0.0;
+    long last = -1;
+    long chosen = area.VisitOccupiedLevels([&](size_t d) {
+        last = static_cast<long>(d);
+        running += area.levels[d].sum;
+        return running > r;
+    });
+    if (chosen < 0) chosen = last;
+    if (chosen < 0) return;
+    const LevelNodes& nodes = area.levels[static_cast<size_t>(chosen)].nodes;
+    const size_t k = static_cast<size_t>(static_cast<double>(nodes.size()) * area.PeekU(1));
+    if (k >= nodes.size()) return;
+    const size_t slot = nodes.SlotOfRank(k);
+    if (!node) {
+        nodes.PrefetchSlot(slot);
+        return;
+    }
+    const char* at = reinterpret_cast<const char*>(nodes.At(slot));
+    for (size_t offset = 0; offset < sizeof(TriangleNode); offset += 64)
+        __builtin_prefetch(at + offset);
+    __builtin_prefetch(at + sizeof(TriangleNode) - 1);
+}
+
 void LeaveLevel(DartArea& area, const NodePick& pick) {
     WeightLevel& level = area.levels[pick.level];
     const double weight = pick.node->weight;

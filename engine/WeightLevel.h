@@ -1,7 +1,8 @@
 // A power-of-two weight class of choosable nodes. Its nodes keep their order
 // under removal, and both finding the k-th node and removing one cost
-// O(log n): occupied slots are marked in 64-slot blocks, and a Fenwick tree
-// over the blocks' counts finds the block that holds the k-th node.
+// O(log n): occupied slots are marked in groups of 512 slots whose bits share
+// one cache line, and a Fenwick tree over the groups' counts (small enough to
+// stay in the nearest cache) finds the group that holds the k-th node.
 #pragma once
 
 #include <cstddef>
@@ -22,16 +23,23 @@ public:
     // The slot of the k-th node in order (k < size()).
     size_t SlotOfRank(size_t k) const;
     TriangleNode* At(size_t slot) const { return slots[slot]; }
+    void PrefetchSlot(size_t slot) const { __builtin_prefetch(&slots[slot]); }
     void Erase(size_t slot);
     void Clear();
 
 private:
     void Grow();
 
+    static constexpr size_t kWordsPerGroup = 8;
+    static constexpr size_t kGroupSlots = 64 * kWordsPerGroup;
+    struct alignas(64) Group {
+        uint64_t words[kWordsPerGroup] = {};
+    };
+
     // Removed nodes leave their slot behind, its bit cleared.
     std::vector<TriangleNode*> slots;
-    std::vector<uint64_t> occupied;
-    // 1-based Fenwick tree over the blocks' counts, sized to a power of two.
+    std::vector<Group> occupied;
+    // 1-based Fenwick tree over the groups' counts, sized to a power of two.
     std::vector<int32_t> tree;
     size_t alive = 0;
 };
