@@ -232,10 +232,7 @@ bool DartAlgorithm::PrepareGroup() {
 bool DartAlgorithm::ThrowDart(DartArea& area) {
     const DistributionParameters& p = parameters;
     if (area.count >= area.limit) return false;
-    {
-        std::shared_lock<std::shared_mutex> lock(placementLock);
-        if (placed >= p.limit) return false;
-    }
+    if (placed.load(std::memory_order_acquire) >= p.limit) return false;
     Sample sample;
     NodePick pick;
     if (!PickTriangle(area, pick)) return false;
@@ -332,8 +329,7 @@ bool DartAlgorithm::DartCanSucceed(DartArea& area) {
     // without drawing a number, so the pass may end at once.
     if (area.count >= area.limit || area.levels.empty() || !(area.totalWeight >= 1e-5))
         return false;
-    std::shared_lock<std::shared_mutex> lock(placementLock);
-    return placed < parameters.limit;
+    return placed.load(std::memory_order_acquire) < parameters.limit;
 }
 
 bool DartAlgorithm::Compute() {

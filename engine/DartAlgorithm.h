@@ -6,6 +6,7 @@
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_real_distribution.hpp>
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <shared_mutex>
@@ -79,7 +80,11 @@ private:
     boost::random::mt19937 globalGenerator;
     boost::random::uniform_real_distribution<double> globalUniform{0.0, 1.0};
     double largestObstacleRadius = 0.0;
-    int32_t placed = 0;
+    // Written only under the placement lock. The limit test before each dart
+    // reads it without the lock: areas took that lock shared for every dart
+    // and put each other to sleep, while a stale read only lets a dart run
+    // until the exclusive test refuses it.
+    std::atomic<int32_t> placed{0};
     // Guards placed, the largest radius, result pushes, grid inserts and
     // progress reports.
     std::shared_mutex placementLock;
