@@ -33,6 +33,7 @@ void DartArea::MarkLevel(size_t level, bool occupied) {
 
 void DartArea::ClearNodes() {
     levels.clear();
+    ++levelChanges;
     occupiedLevels.clear();
     totalWeight = 0.0;
     ownedNodes.Clear();

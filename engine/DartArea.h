@@ -73,6 +73,18 @@ struct DartArea {
     boost::random::normal_distribution<double> rightNormal{0.0, 1.0};
     // One bit per level that holds nodes, so that a choice walks only those.
     std::vector<uint64_t> occupiedLevels;
+    // Counts changes to the levels, so that a guess at the next pick can
+    // tell whether it still holds.
+    uint64_t levelChanges = 0;
+    // The last guess at the next pick: for which next two outputs and level
+    // state it was made, and the level and slot it found.
+    struct LikelyPick {
+        bool valid = false;
+        uint32_t outputs[2] = {0, 0};
+        uint64_t levelChanges = 0;
+        size_t level = 0;
+        size_t slot = 0;
+    } likelyPick;
     // Working storage of the coverage search.
     std::vector<GatheredRecord> coverageScratch;
 
@@ -80,6 +92,8 @@ struct DartArea {
     double U() { return uniform(generator); }
     // The value the i-th next U() will return (i < 2), drawing nothing.
     double PeekU(unsigned i);
+    // The output the i-th next draw will use (i < 2), drawing nothing.
+    uint32_t PeekOutput(unsigned i) { return generator.Peek(i); }
     void MarkLevel(size_t level, bool occupied);
     // Levels that hold nodes, in order, until visit returns true; returns
     // the level visit stopped at, or -1.

@@ -21,6 +21,7 @@ void joinLevel(DartArea& area, size_t d, TriangleNode* node) {
     WeightLevel& level = area.levels[d];
     if (level.nodes.empty()) area.MarkLevel(d, true);
     level.nodes.PushBack(node);
+    ++area.levelChanges;
 }
 
 double longestExtent(const TriangleNode& n) {
@@ -52,6 +53,7 @@ bool tooLargeToCover(const TriangleNode& n, double largestCover) {
 void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) {
     area.levels.clear();
     area.occupiedLevels.clear();
+    ++area.levelChanges;
     double largest = 0.0;
     for (const TriangleNode* n : nodes)
         if (std::isfinite(n->weight) && n->weight > largest) largest = n->weight;
@@ -106,26 +108,38 @@ bool PickTriangle(DartArea& area, NodePick& pick) {
 
 void PrefetchLikelyPick(DartArea& area, bool node) {
     if (area.levels.empty() || !(area.totalWeight >= 1e-5)) return;
-    // The same choice as PickTriangle's first try.
-    const double r = area.PeekU(0) * area.totalWeight;
-    double running = 0.0;
-    long last = -1;
-    long chosen = area.VisitOccupiedLevels([&](size_t d) {
-        last = static_cast<long>(d);
-        running += area.levels[d].sum;
-        return running > r;
-    });
-    if (chosen < 0) chosen = last;
-    if (chosen < 0) return;
-    const LevelNodes& nodes = area.levels[static_cast<size_t>(chosen)].nodes;
-    const size_t k = static_cast<size_t>(static_cast<double>(nodes.size()) * area.PeekU(1));
-    if (k >= nodes.size()) return;
-    const size_t slot = nodes.SlotOfRank(k);
+    DartArea::LikelyPick& likely = area.likelyPick;
+    const uint32_t outputs[2] = {area.PeekOutput(0), area.PeekOutput(1)};
+    // A guess made for the same draws and levels stands.
+    if (!likely.valid || likely.levelChanges != area.levelChanges ||
+        likely.outputs[0] != outputs[0] || likely.outputs[1] != outputs[1]) {
+        likely.valid = false;
+        // The same choice as PickTriangle's first try.
+        const double r = area.PeekU(0) * area.totalWeight;
+        double running = 0.0;
+        long last = -1;
+        long chosen = area.VisitOccupiedLevels([&](size_t d) {
+            last = static_cast<long>(d);
+            running += area.levels[d].sum;
+            return running > r;
+        });
+        if (chosen < 0) chosen = last;
+        if (chosen < 0) return;
+        const LevelNodes& nodes = area.levels[static_cast<size_t>(chosen)].nodes;
+        const size_t k = static_cast<size_t>(static_cast<double>(nodes.size()) * area.PeekU(1));
+        if (k >= nodes.size()) return;
+        likely = {true,
+                  {outputs[0], outputs[1]},
+                  area.levelChanges,
+                  static_cast<size_t>(chosen),
+                  nodes.SlotOfRank(k)};
+    }
+    const LevelNodes& nodes = area.levels[likely.level].nodes;
     if (!node) {
-        nodes.PrefetchSlot(slot);
+        nodes.PrefetchSlot(likely.slot);
         return;
     }
-    const char* at = reinterpret_cast<const char*>(nodes.At(slot));
+    const char* at = reinterpret_cast<const char*>(nodes.At(likely.slot));
     for (size_t offset = 0; offset < sizeof(TriangleNode); offset += 64)
         __builtin_prefetch(at + offset);
     __builtin_prefetch(at + sizeof(TriangleNode) - 1);
@@ -135,6 +149,7 @@ void LeaveLevel(DartArea& area, const NodePick& pick) {
     WeightLevel& level = area.levels[pick.level];
     const double weight = pick.node->weight;
     level.nodes.Erase(pick.slot);
+    ++area.levelChanges;
     level.sum -= weight;
     if (level.nodes.empty()) {
         level.sum = 0.0;
