@@ -36,6 +36,34 @@ double longestExtent(const TriangleNode& n) {
     return longest;
 }
 
+// Squared distances decide against R alone when they lie clearly apart from
+// R * R (the margin is far above the rounding of the square and the square
+// root); the square root is taken only in between. R * R must be a normal
+// number for that, so other radii (and NaN) always take the square root.
+bool SquareDecides(double R) { return R > 1e-100 && R < 1e100; }
+
+// Whether distance(p, c) <= R.
+bool Within(const Point3D& p, const Point3D& c, double R) {
+    const Point3D d = p - c;
+    const double squared = dot(d, d);
+    if (SquareDecides(R)) {
+        if (squared > R * R * (1.0 + 1e-12)) return false;
+        if (squared < R * R * (1.0 - 1e-12)) return true;
+    }
+    return std::sqrt(squared) <= R;
+}
+
+// Whether distance(a, b) > R.
+bool FartherThan(const Point3D& a, const Point3D& b, double R) {
+    const Point3D d = a - b;
+    const double squared = dot(d, d);
+    if (SquareDecides(R)) {
+        if (squared > R * R * (1.0 + 1e-12)) return true;
+        if (squared < R * R * (1.0 - 1e-12)) return false;
+    }
+    return std::sqrt(squared) > R;
+}
+
 // A record covers a node only if all corners lie within its cover radius, so
 // no two corners can be farther apart than twice the largest radius (with a
 // margin far above rounding error).
@@ -44,8 +72,8 @@ bool tooLargeToCover(const TriangleNode& n, double largestCover) {
                                        std::fabs(n.p1.x), std::fabs(n.p1.y), std::fabs(n.p1.z),
                                        std::fabs(n.p2.x), std::fabs(n.p2.y), std::fabs(n.p2.z)});
     const double reach = 2.0 * largestCover + 1e-9 * (2.0 * largestCover + magnitude);
-    return distance(n.p0, n.p1) > reach || distance(n.p1, n.p2) > reach ||
-           distance(n.p2, n.p0) > reach;
+    return FartherThan(n.p0, n.p1, reach) || FartherThan(n.p1, n.p2, reach) ||
+           FartherThan(n.p2, n.p0, reach);
 }
 
 }  // namespace
@@ -212,16 +240,6 @@ bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo
         if (lo[a] > hi[a]) return false;
     }
     return true;
-}
-
-// Whether distance(p, c) <= R, with the square root taken only when the
-// squared distance leaves the answer in doubt (the margin is far above the
-// square root's rounding).
-bool Within(const Point3D& p, const Point3D& c, double R) {
-    const Point3D d = p - c;
-    const double squared = dot(d, d);
-    if (squared > R * R * (1.0 + 1e-12)) return false;
-    return std::sqrt(squared) <= R;
 }
 
 bool Covers(const GridRecord& r, const TriangleNode& node) {
