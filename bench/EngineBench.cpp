@@ -111,6 +111,7 @@ struct RunOutcome {
     double prepareSeconds = 0, computeSeconds = 0;
     size_t areas = 0;           // parallel areas of the run
     double remainderShare = 0;  // share of the kept weight thrown in the remainder pass
+    int64_t darts = 0;          // darts thrown, over all areas
     double engineBytes = 0, processPeak = 0;
 };
 
@@ -138,6 +139,7 @@ RunOutcome runOnce(const Mesh& mesh, const DistributionParameters& parameters) {
     algorithm->Compute();
     outcome.computeSeconds = since(computeStart);
     outcome.placed = algorithm->GetResults();
+    outcome.darts = algorithm->DartCount();
     algorithm->Commit();
     outcome.seconds = since(start);
     outcome.engineBytes = static_cast<double>(memory.peakSinceStart());
@@ -158,7 +160,7 @@ void runScatter(benchmark::State& state, const std::string& name, const std::str
     const Mesh& mesh = target(t.name, t.build);
     DistributionParameters parameters = make(mesh);
     parameters.multithread = multithread;
-    double samples = 0, seconds = 0, engineBytes = 0, processPeak = 0;
+    double samples = 0, darts = 0, seconds = 0, engineBytes = 0, processPeak = 0;
     RunOutcome last;
     size_t violations = 0;
     bool written = false;
@@ -170,6 +172,7 @@ void runScatter(benchmark::State& state, const std::string& name, const std::str
         engineBytes = last.engineBytes;
         processPeak = last.processPeak;
         samples += static_cast<double>(last.placed.size());
+        darts += static_cast<double>(last.darts);
         const fixtures::SpacingReport report = fixtures::checkSpacing(last.placed, required);
         violations += report.violations + report.nonFinite;
         if (!pointsDir.empty() && !written) {
@@ -180,6 +183,8 @@ void runScatter(benchmark::State& state, const std::string& name, const std::str
     const double runs = static_cast<double>(state.iterations());
     state.counters["samples"] = samples / runs;
     state.counters["samples_per_second"] = samples / seconds;
+    state.counters["darts_per_second"] = darts / seconds;
+    state.counters["darts_per_sample"] = samples > 0 ? darts / samples : 0.0;
     state.counters["engine_MiB"] = engineBytes / (1024.0 * 1024.0);
     state.counters["peak_MiB"] = processPeak / (1024.0 * 1024.0);
     state.counters["bytes_per_sample"] = samples > 0 ? engineBytes / (samples / runs) : 0.0;

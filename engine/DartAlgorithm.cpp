@@ -317,6 +317,7 @@ void DartAlgorithm::ThrowDarts(DartArea& area) {
     if (IsCancelled()) return;
     int32_t failures = 0;
     while (failures < parameters.tryLimit) {
+        ++area.darts;
         const bool ok = ThrowDart(area);
         const bool cancelled = IsCancelled();
         failures = ok ? 0 : failures + 1;
@@ -335,8 +336,10 @@ bool DartAlgorithm::DartCanSucceed(DartArea& area) {
 bool DartAlgorithm::Compute() {
     // Parallel areas first (when the group has any), then the remainder pass
     // on this thread against everything the areas placed.
+    dartsThrown = 0;
     if (groupReady) {
         DartArea& area = remainderArea;
+        area.darts = 0;
         try {
             if (!areaMap.empty()) ComputeAreas();
             area.results.clear();
@@ -349,6 +352,8 @@ bool DartAlgorithm::Compute() {
             results.insert(results.end(), area.results.begin(), area.results.end());
         } catch (const std::bad_alloc&) {
         }
+        dartsThrown += area.darts;
+        for (const DartArea* a : areaPointers) dartsThrown += a->darts;
     }
     ClearCancel();
     return true;

@@ -36,6 +36,8 @@ public:
     // the share of the kept weight left to the remainder pass.
     size_t AreaCount() const { return areaCount; }
     double RemainderWeightShare() const { return remainderWeightShare; }
+    // Darts thrown by the last Compute, over all areas.
+    int64_t DartCount() const { return dartsThrown; }
 
 private:
     // The group set-up; false when the group cannot be placed. Throws
@@ -100,6 +102,7 @@ private:
     // The areas in area-map order; worker i throws in entry i.
     std::vector<DartArea*> areaPointers;
     size_t areaCount = 0;
+    int64_t dartsThrown = 0;
     double remainderWeightShare = 0.0;
     // False when the group was refused or its set-up ran out of memory: such
     // a group places nothing.

@@ -64,6 +64,8 @@ struct DartArea {
     // Nodes this area made; the nodes it was given belong to the run.
     NodeArena ownedNodes;
     std::vector<Sample> results;
+    // Darts thrown in this area's pass.
+    int64_t darts = 0;
     NeighbourGrid grid;
     int32_t limit = 0;
     int32_t count = 0;

@@ -243,3 +243,29 @@ TEST(ParallelAreasTest, CancelBeforeComputeStopsEveryArea) {
     algorithm.parameters = Parallel(fixtures::fairParameters(1.0, 2));
     EXPECT_FALSE(fixtures::runGroup(algorithm).empty());
 }
+
+TEST(ParallelAreasTest, DartCountCoversEveryAreaAndTheRemainder) {
+    const DL::Mesh mesh = fixtures::makeQuadGrid(60.0, 30);
+    for (bool multithread : {false, true}) {
+        SCOPED_TRACE(multithread ? "parallel" : "single");
+        DistributionParameters p = fixtures::fairParameters(1.0, 4);
+        p.multithread = multithread;
+        DartAlgorithm algorithm;
+        algorithm.SetMesh(&mesh);
+        algorithm.Reset();
+        algorithm.parameters = p;
+        algorithm.Prepare();
+        algorithm.Compute();
+        const size_t placed = algorithm.GetResults().size();
+        // Every sample took a dart, and the pass ended on a run of failed ones.
+        EXPECT_GT(algorithm.DartCount(), static_cast<int64_t>(placed));
+        algorithm.Commit();
+
+        p.tryLimit = 0;
+        algorithm.parameters = p;
+        algorithm.Prepare();
+        algorithm.Compute();
+        EXPECT_EQ(algorithm.DartCount(), 0);
+        algorithm.Commit();
+    }
+}
