@@ -48,7 +48,7 @@ const NeighbourGrid::Cell* NeighbourGrid::findCell(const CellKey& key) const {
         return cell.count == 0 ? nullptr : &cell;
     }
     auto it = hashCells.find(linear(key));
-    return it == hashCells.end() ? nullptr : &it->second;
+    return it == hashCells.end() ? nullptr : &flatCells[it->second];
 }
 
 void NeighbourGrid::PrefetchAround(const CellKey& key) const {
@@ -84,11 +84,32 @@ CellRecord NeighbourGrid::fullRecord(const Cell& cell, uint32_t i) const {
 
 void NeighbourGrid::Append(const CellKey& key, CellRecord record, const Matrix3x4& transform) {
     if (!inside(key)) return;
-    Cell& cell = flat ? flatCells[linear(key)] : hashCells[linear(key)];
+    // Out of memory may interrupt an append; the tables stay consistent, so
+    // that what the grid holds can still be read.
+    size_t place = linear(key);
+    if (!flat) {
+        auto found = hashCells.find(place);
+        if (found == hashCells.end()) {
+            flatCells.emplace_back();
+            try {
+                found = hashCells.emplace(place, static_cast<uint32_t>(flatCells.size() - 1)).first;
+            } catch (...) {
+                flatCells.pop_back();
+                throw;
+            }
+        }
+        place = found->second;
+    }
+    Cell& cell = flatCells[place];
     const GridRecord hot{record.position, record.outerReach, record.distance, record.coverRadius};
     const uint32_t index = static_cast<uint32_t>(rests.size());
     rests.push_back({record.placed, record.model, record.scale});
-    transforms.push_back(transform);
+    try {
+        transforms.push_back(transform);
+    } catch (...) {
+        rests.pop_back();
+        throw;
+    }
     if (cell.count == 0) {
         cellKeys.push_back(key);
         cell.first = hot;
@@ -99,7 +120,12 @@ void NeighbourGrid::Append(const CellKey& key, CellRecord record, const Matrix3x
             const uint32_t capacity = cell.capacity == 0 ? 2 : 2 * cell.capacity;
             const size_t offset = pool.size();
             pool.resize(offset + capacity);
-            poolIndex.resize(offset + capacity);
+            try {
+                poolIndex.resize(offset + capacity);
+            } catch (...) {
+                pool.resize(offset);
+                throw;
+            }
             for (uint32_t i = 0; i < more; ++i) {
                 pool[offset + i] = pool[cell.offset + i];
                 poolIndex[offset + i] = poolIndex[cell.offset + i];

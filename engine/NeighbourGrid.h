@@ -208,8 +208,10 @@ private:
     double size = 0.0;
     int32_t counts[3] = {0, 0, 0};
     bool flat = true;
+    // Flat: every cell, by its linear key. Hashed: the cells that hold
+    // records, in the order of their first record, found through hashCells.
     std::vector<Cell> flatCells;
-    std::unordered_map<uint64_t, Cell, KeyHash> hashCells;
+    std::unordered_map<uint64_t, uint32_t, KeyHash> hashCells;
     // Records after a cell's first; a full cell's run moves to the end of the
     // pool with twice the room. poolIndex holds their record numbers.
     std::vector<GridRecord> pool;
