@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <mutex>
 #include <new>
 
+#include "GridCounts.h"
 #include "Placement.h"
 
 namespace DistributionLibrary {
@@ -14,20 +14,6 @@ namespace {
 
 bool finite(const Point3D& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-// trunc(value) as int32, or false when value is NaN or out of range.
-bool TruncToInt32(double value, int32_t& out) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
-    out = static_cast<int32_t>(value);
-    return true;
-}
-
-int32_t TruncClamped(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 bool UsableFootprint(const ModelFootprint& f) {
@@ -182,11 +168,8 @@ bool DartAlgorithm::PrepareGroup() {
     // A cell size that is not positive and finite would split forever.
     if (!(c > 0.0) || !std::isfinite(c)) return false;
     const Point3D extent = mesh->extent();
-    const double padded[3] = {std::fabs(extent.x + 0.01), std::fabs(extent.y + 0.01),
-                              std::fabs(extent.z + 0.01)};
     int32_t counts[3];
-    for (int axis = 0; axis < 3; ++axis)
-        if (!TruncToInt32(std::ceil(padded[axis] / c), counts[axis])) return false;
+    if (!GridCellCounts(extent, c, counts)) return false;
     globalGrid.Reset(mesh->boxMin, c, counts[0], counts[1], counts[2]);
 
     InsertObstaclesIntoGrid();

@@ -14,18 +14,12 @@
 #include <thread>
 
 #include "DartAlgorithm.h"
+#include "GridCounts.h"
 #include "TriangleBoxOverlap.h"
 
 namespace DistributionLibrary {
 
 namespace {
-
-int32_t TruncClamped(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 // The area cell index of a coordinate, or false when it lies outside the
 // area grid.
@@ -54,9 +48,12 @@ void DartAlgorithm::AssignTrianglesToAreas(double areaSize, const std::vector<Tr
     assignment.clear();
     const Point3D boxMin = mesh->boxMin;
     const Point3D extent = mesh->extent();
-    const double padded[3] = {std::fabs(extent.x + 0.01), std::fabs(extent.y + 0.01), std::fabs(extent.z + 0.01)};
     int32_t counts[3];
-    for (int axis = 0; axis < 3; ++axis) counts[axis] = TruncClamped(std::ceil(padded[axis] / areaSize));
+    // Counts that do not fit leave every node to the remainder pass.
+    if (!GridCellCounts(extent, areaSize, counts)) {
+        remainder.insert(remainder.end(), kept.begin(), kept.end());
+        return;
+    }
     const double origin[3] = {boxMin.x, boxMin.y, boxMin.z};
 
     for (TriangleNode* node : kept) {
