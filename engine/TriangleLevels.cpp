@@ -76,6 +76,20 @@ bool tooLargeToCover(const TriangleNode& n, double largestCover) {
            FartherThan(n.p2, n.p0, reach);
 }
 
+// The first level whose running sum exceeds r. Empty levels add exactly 0 to
+// the running sum, so skipping them chooses the same level; when the sum never
+// exceeds r, the last level that holds nodes is taken. -1 when none holds any.
+long ChooseLevel(const DartArea& area, double r) {
+    double running = 0.0;
+    long last = -1;
+    const long chosen = area.VisitOccupiedLevels([&](size_t d) {
+        last = static_cast<long>(d);
+        running += area.levels[d].sum;
+        return running > r;
+    });
+    return chosen < 0 ? last : chosen;
+}
+
 }  // namespace
 
 void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) {
@@ -105,18 +119,7 @@ void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) 
 
 bool PickTriangle(DartArea& area, NodePick& pick) {
     if (area.levels.empty() || !(area.totalWeight >= 1e-5)) return false;
-    const double r = area.U() * area.totalWeight;
-    // Empty levels add exactly 0 to the running sum, so skipping them chooses
-    // the same level; when the sum never exceeds r, the last level that holds
-    // nodes is taken.
-    double running = 0.0;
-    long last = -1;
-    long chosen = area.VisitOccupiedLevels([&](size_t d) {
-        last = static_cast<long>(d);
-        running += area.levels[d].sum;
-        return running > r;
-    });
-    if (chosen < 0) chosen = last;
+    const long chosen = ChooseLevel(area, area.U() * area.totalWeight);
     if (chosen < 0) return false;
     WeightLevel& level = area.levels[static_cast<size_t>(chosen)];
     const double count = static_cast<double>(level.nodes.size());
@@ -143,15 +146,7 @@ void PrefetchLikelyPick(DartArea& area, bool node) {
         likely.outputs[0] != outputs[0] || likely.outputs[1] != outputs[1]) {
         likely.valid = false;
         // The same choice as PickTriangle's first try.
-        const double r = area.PeekU(0) * area.totalWeight;
-        double running = 0.0;
-        long last = -1;
-        long chosen = area.VisitOccupiedLevels([&](size_t d) {
-            last = static_cast<long>(d);
-            running += area.levels[d].sum;
-            return running > r;
-        });
-        if (chosen < 0) chosen = last;
+        const long chosen = ChooseLevel(area, area.PeekU(0) * area.totalWeight);
         if (chosen < 0) return;
         const LevelNodes& nodes = area.levels[static_cast<size_t>(chosen)].nodes;
         const size_t k = static_cast<size_t>(static_cast<double>(nodes.size()) * area.PeekU(1));
