@@ -29,28 +29,29 @@ bool MakePrism(const ModelFootprint& footprint, const Matrix3x4& transform, Pris
     return true;
 }
 
-bool PrismSeparationScaledOther(const Prism& owner, const Prism& scaled, double gap,
-                                double& ratio) {
+namespace {
+
+// The loop both separation variants share: a plane of the owner separates
+// unless one of the corners fails it; a corner may also bound the scale
+// factor. cornerBound(plane, corner, bound) returns false when the corner
+// fails the plane and sets bound (1e7 when it sets no bound). Returns whether
+// any plane separates; ratio is the largest bound among those that do, and at
+// least 1.
+template <typename CornerBound>
+bool LargestSeparatingRatio(const Prism& owner, const std::vector<Point3D>& corners,
+                            CornerBound cornerBound, double& ratio) {
     ratio = 1.0;
     bool found = false;
-    const Point3D& t = scaled.centre;
     for (const Prism::Plane& plane : owner.planes) {
-        const Point3D& N = plane.normal;
         double best = 1e7;
         bool separates = true;
-        for (const Point3D& c : scaled.corners) {
-            const double U = dot(N, c - t);
-            if (U < 0.0) {
-                const double V = (dot(N, plane.point) - dot(N, t) + gap) / U;
-                if (!(V > 1.0)) {
-                    separates = false;
-                    break;
-                }
-                best = std::min(best, V);
-            } else if (!(dot(N, c - plane.point) > gap)) {
+        for (const Point3D& c : corners) {
+            double bound = 1e7;
+            if (!cornerBound(plane, c, bound)) {
                 separates = false;
                 break;
             }
+            best = std::min(best, bound);
         }
         if (separates) {
             found = true;
@@ -60,34 +61,39 @@ bool PrismSeparationScaledOther(const Prism& owner, const Prism& scaled, double 
     return found;
 }
 
-bool PrismSeparationScaledOwner(const Prism& owner, const Prism& other, double gap, double& ratio) {
-    ratio = 1.0;
-    bool found = false;
-    const Point3D& t = owner.centre;
-    for (const Prism::Plane& plane : owner.planes) {
-        const Point3D& N = plane.normal;
-        const double p = dot(N, plane.point - t);
-        double best = 1e7;
-        bool separates = true;
-        for (const Point3D& c : other.corners) {
-            if (p > 0.0) {
-                const double V = (dot(N, c) - dot(N, t) - gap) / p;
-                if (!(V > 1.0)) {
-                    separates = false;
-                    break;
-                }
-                best = std::min(best, V);
-            } else if (!(dot(N, c - plane.point) > gap)) {
-                separates = false;
-                break;
+}  // namespace
+
+bool PrismSeparationScaledOther(const Prism& owner, const Prism& scaled, double gap,
+                                double& ratio) {
+    const Point3D& t = scaled.centre;
+    return LargestSeparatingRatio(
+        owner, scaled.corners,
+        [&](const Prism::Plane& plane, const Point3D& c, double& bound) {
+            const Point3D& N = plane.normal;
+            const double U = dot(N, c - t);
+            if (U < 0.0) {
+                bound = (dot(N, plane.point) - dot(N, t) + gap) / U;
+                return bound > 1.0;
             }
-        }
-        if (separates) {
-            found = true;
-            ratio = std::max(ratio, best);
-        }
-    }
-    return found;
+            return dot(N, c - plane.point) > gap;
+        },
+        ratio);
+}
+
+bool PrismSeparationScaledOwner(const Prism& owner, const Prism& other, double gap, double& ratio) {
+    const Point3D& t = owner.centre;
+    return LargestSeparatingRatio(
+        owner, other.corners,
+        [&](const Prism::Plane& plane, const Point3D& c, double& bound) {
+            const Point3D& N = plane.normal;
+            const double p = dot(N, plane.point - t);
+            if (p > 0.0) {
+                bound = (dot(N, c) - dot(N, t) - gap) / p;
+                return bound > 1.0;
+            }
+            return dot(N, c - plane.point) > gap;
+        },
+        ratio);
 }
 
 bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint>& footprints,
