@@ -149,15 +149,8 @@ std::vector<Preset> Tessmoor::GetPresetList() const { return PluginConfig::Get()
 std::unique_ptr<Group> Tessmoor::NewGroup() const {
     auto group = std::make_unique<Group>();
     auto& preloaded = group->modelSets[0];
-    for (const LibrarySet& set : PluginConfig::Get().librarySets) {
-        ModelSet modelSet(set.name, set.thumbnailPath, set.iconPath);
-        for (const auto& model : set.models) {
-            ModelEntry entry;
-            entry.name = model.first;
-            modelSet.models.push_back(entry);
-        }
-        preloaded.push_back(std::move(modelSet));
-    }
+    for (const LibrarySet& set : PluginConfig::Get().librarySets)
+        preloaded.push_back(LibraryModelSet(set, true));
     return group;
 }
 

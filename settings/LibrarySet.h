@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "ModelSet.h"
+
 namespace Cobblane {
 
 struct LibrarySet {
@@ -28,5 +30,19 @@ struct LibrarySet {
     // Appends the model with a copy of the set's file path.
     void AddModel(const std::wstring& modelName) { models.emplace_back(modelName, filePath); }
 };
+
+// A group's model set for a library set: its name and images, and one entry
+// per model, enabled or not as the caller offers them.
+inline ModelSet LibraryModelSet(const LibrarySet& librarySet, bool modelsEnabled) {
+    ModelSet set(librarySet.name, librarySet.thumbnailPath, librarySet.iconPath);
+    set.models.reserve(librarySet.models.size());
+    for (const auto& model : librarySet.models) {
+        ModelEntry entry;
+        entry.enabled = modelsEnabled;
+        entry.name = model.first;
+        set.models.push_back(entry);
+    }
+    return set;
+}
 
 }  // namespace Cobblane

@@ -156,16 +156,8 @@ void ReadModelSets(const PluginConfig& config, const XMLElement& models, Group& 
 std::unique_ptr<Group> ReadGroup(const PluginConfig& config, const XMLElement& element) {
     auto group = std::make_unique<Group>(config.groupDefaults);
     // Every library set is offered, none selected until the file selects it.
-    for (const LibrarySet& librarySet : config.librarySets) {
-        ModelSet set(librarySet.name, librarySet.thumbnailPath, librarySet.iconPath);
-        for (const auto& model : librarySet.models) {
-            ModelEntry entry;
-            entry.enabled = false;
-            entry.name = model.first;
-            set.models.push_back(entry);
-        }
-        group->modelSets[PreloadedSets].push_back(std::move(set));
-    }
+    for (const LibrarySet& librarySet : config.librarySets)
+        group->modelSets[PreloadedSets].push_back(LibraryModelSet(librarySet, false));
     group->name = AttributeText(element, "name");
 
     for (const XMLElement* child = element.FirstChildElement(); child;

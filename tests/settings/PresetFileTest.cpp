@@ -33,16 +33,8 @@ PluginConfig MakeConfig() {
 Group MakeGroup(const PluginConfig& config, const std::wstring& name, bool on) {
     Group group(config.groupDefaults);
     group.name = name;
-    for (const LibrarySet& librarySet : config.librarySets) {
-        ModelSet set(librarySet.name, librarySet.thumbnailPath, librarySet.iconPath);
-        for (const auto& model : librarySet.models) {
-            ModelEntry entry;
-            entry.enabled = false;
-            entry.name = model.first;
-            set.models.push_back(entry);
-        }
-        group.modelSets[PreloadedSets].push_back(set);
-    }
+    for (const LibrarySet& librarySet : config.librarySets)
+        group.modelSets[PreloadedSets].push_back(LibraryModelSet(librarySet, false));
     group.minScale = on ? 0.125f : 2.0f;
     group.maxScale = on ? 3.75f : 2.5f;
     group.minDistance = on ? 0.0f : 10.0f;
