@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Coverage.h"
 #include "DartArea.h"
 #include "ITextureSource.h"
 #include "NeighbourGrid.h"
@@ -39,15 +40,6 @@ void LeaveLevel(DartArea& area, const NodePick& pick);
 // The picked node leaves its level; its children that are not covered by the
 // area's grid and keep enough weight join the levels.
 void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, double minDistance);
-
-// Whether some record of the grid keeps all three corners of node within its
-// clear disc.
-bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node);
-
-// Whether each of four sibling nodes is covered, as IsTriangleCovered tells,
-// with one visit of the grid cells. scratch is working storage.
-void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], bool covered[4],
-                     std::vector<GatheredRecord>& scratch);
 
 // Most nodes the pre-split may add (about 1.6 GB of nodes).
 constexpr size_t kPresplitNodeBudget = size_t(1) << 24;
