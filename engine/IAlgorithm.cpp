@@ -1,22 +1,11 @@
 #include "IAlgorithm.h"
 
-#include <mutex>
-
 namespace DistributionLibrary {
 
-void IAlgorithm::SetCancel() {
-    std::unique_lock<std::shared_mutex> lock(cancelLock);
-    cancel = true;
-}
+void IAlgorithm::SetCancel() { cancel.store(true, std::memory_order_release); }
 
-void IAlgorithm::ClearCancel() {
-    std::unique_lock<std::shared_mutex> lock(cancelLock);
-    cancel = false;
-}
+void IAlgorithm::ClearCancel() { cancel.store(false, std::memory_order_release); }
 
-bool IAlgorithm::IsCancelled() const {
-    std::shared_lock<std::shared_mutex> lock(cancelLock);
-    return cancel;
-}
+bool IAlgorithm::IsCancelled() const { return cancel.load(std::memory_order_acquire); }
 
 }  // namespace DistributionLibrary

@@ -2,7 +2,7 @@
 // group and drives Reset, AddObstacles, then Prepare, Compute and Commit.
 #pragma once
 
-#include <shared_mutex>
+#include <atomic>
 #include <vector>
 
 #include "DistributionParameters.h"
@@ -51,8 +51,9 @@ protected:
     IReportProgress* progress = nullptr;
 
 private:
-    bool cancel = false;
-    mutable std::shared_mutex cancelLock;
+    // Read before every dart, from every area thread: an atomic flag costs a
+    // plain load there, where a lock would make the threads write one line.
+    std::atomic<bool> cancel{false};
 };
 
 }  // namespace DistributionLibrary
