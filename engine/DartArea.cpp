@@ -34,6 +34,7 @@ void DartArea::MarkLevel(size_t level, bool occupied) {
 void DartArea::ClearNodes() {
     levels.clear();
     ++levelChanges;
+    likelyPick.valid = false;
     occupiedLevels.clear();
     totalWeight = 0.0;
     ownedNodes.Clear();

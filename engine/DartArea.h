@@ -79,13 +79,15 @@ struct DartArea {
     // tell whether it still holds.
     uint64_t levelChanges = 0;
     // The last guess at the next pick: for which next two outputs and level
-    // state it was made, and the level and slot it found.
+    // state it was made, and the level and slot it found. Removals from the
+    // levels keep the slot's rank current, or drop the guess with the slot.
     struct LikelyPick {
         bool valid = false;
         uint32_t outputs[2] = {0, 0};
         uint64_t levelChanges = 0;
         size_t level = 0;
         size_t slot = 0;
+        size_t rank = 0;
     } likelyPick;
     // Working storage of the coverage search.
     std::vector<GatheredRecord> coverageScratch;

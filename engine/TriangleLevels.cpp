@@ -56,6 +56,7 @@ void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) 
     area.levels.clear();
     area.occupiedLevels.clear();
     ++area.levelChanges;
+    area.likelyPick.valid = false;
     double largest = 0.0;
     for (const TriangleNode* n : nodes)
         if (std::isfinite(n->weight) && n->weight > largest) largest = n->weight;
@@ -83,11 +84,17 @@ bool PickTriangle(DartArea& area, NodePick& pick) {
     if (chosen < 0) return false;
     WeightLevel& level = area.levels[static_cast<size_t>(chosen)];
     const double count = static_cast<double>(level.nodes.size());
+    const DartArea::LikelyPick& likely = area.likelyPick;
+    // The guess at this pick, kept current while the levels changed, most
+    // likely lies a few nodes from the first try's.
+    bool near = likely.valid && likely.level == static_cast<size_t>(chosen);
     size_t slot;
     for (;;) {
         const double e = area.U();
         const size_t k = static_cast<size_t>(count * e);
-        slot = level.nodes.SlotOfRank(k);
+        slot = near ? level.nodes.SlotOfRankNear(k, likely.slot, likely.rank)
+                    : level.nodes.SlotOfRank(k);
+        near = false;
         const double x = area.U();
         if (x <= level.nodes.At(slot)->weight / level.upperBound) break;
     }
@@ -115,7 +122,8 @@ void PrefetchLikelyPick(DartArea& area, bool node) {
                   {outputs[0], outputs[1]},
                   area.levelChanges,
                   static_cast<size_t>(chosen),
-                  nodes.SlotOfRank(k)};
+                  nodes.SlotOfRank(k),
+                  k};
     }
     const LevelNodes& nodes = area.levels[likely.level].nodes;
     if (!node) {
@@ -133,6 +141,15 @@ void LeaveLevel(DartArea& area, const NodePick& pick) {
     const double weight = pick.node->weight;
     level.nodes.Erase(pick.slot);
     ++area.levelChanges;
+    // Keeps the guess at the next pick true to the levels: appended nodes
+    // come after it, so only a removal before it moves its rank.
+    DartArea::LikelyPick& likely = area.likelyPick;
+    if (likely.valid && likely.level == pick.level) {
+        if (pick.slot < likely.slot)
+            --likely.rank;
+        else if (pick.slot == likely.slot)
+            likely.valid = false;
+    }
     level.sum -= weight;
     if (level.nodes.empty()) {
         level.sum = 0.0;

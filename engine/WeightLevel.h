@@ -22,6 +22,9 @@ public:
     size_t PushBack(TriangleNode* node);
     // The slot of the k-th node in order (k < size()).
     size_t SlotOfRank(size_t k) const;
+    // The same as SlotOfRank(k), found from a live slot whose rank is known;
+    // cheap when k lies close to that rank.
+    size_t SlotOfRankNear(size_t k, size_t slot, size_t rankOfSlot) const;
     TriangleNode* At(size_t slot) const { return slots[slot]; }
     void PrefetchSlot(size_t slot) const { __builtin_prefetch(&slots[slot]); }
     void Erase(size_t slot);
@@ -39,7 +42,8 @@ private:
     // Removed nodes leave their slot behind, its bit cleared.
     std::vector<TriangleNode*> slots;
     std::vector<Group> occupied;
-    // 1-based Fenwick tree over the groups' counts, sized to a power of two.
+    // 1-based Fenwick tree over the groups' counts, sized to the smallest
+    // power of two that holds them (tree.size() - 1 groups).
     std::vector<int32_t> tree;
     size_t alive = 0;
 };

@@ -126,6 +126,16 @@ TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
             for (size_t k = 0; k < model.size(); k += 1 + model.size() / 17) {
                 ASSERT_EQ(level.SlotOfRank(k), model[k]) << i << " " << k;
             }
+            // From a known node, ranks nearby, across words and groups, and
+            // far off.
+            const size_t from = generator() % model.size();
+            for (long delta : {0L, 1L, -1L, 3L, -3L, 40L, -40L, 300L, -300L, 2000L, -2000L}) {
+                const long k = static_cast<long>(from) + delta;
+                if (k < 0 || k >= static_cast<long>(model.size())) continue;
+                ASSERT_EQ(level.SlotOfRankNear(static_cast<size_t>(k), model[from], from),
+                          model[static_cast<size_t>(k)])
+                    << i << " " << from << " " << delta;
+            }
         }
     }
     ASSERT_EQ(level.size(), model.size());
