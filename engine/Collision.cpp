@@ -98,7 +98,7 @@ bool PrismSeparationScaledOwner(const Prism& owner, const Prism& other, double g
 
 bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint>& footprints,
                      const ModelFootprint& footprint, const Matrix3x4& M, double sMin, double sMax,
-                     double distance, bool convexHull, double& allowed) {
+                     double distance, bool convexHull, double& allowed, GatheredRecord* collided) {
     allowed = sMax;
     const Point3D P = translation(M);
     CellKey centre;
@@ -107,8 +107,12 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
     Prism candidate, neighbour;
     bool candidateBuilt = false;
     bool candidateHasPrism = false;
-    bool collision = false;
-    const auto test = [&](const GridRecord& record, const RecordHandle& handle) {
+    const auto collides = [&](const CellKey& key, const GridRecord& record) {
+        if (collided != nullptr) *collided = {key, &record};
+        return true;
+    };
+    const auto test = [&](const CellKey& key, const GridRecord& record,
+                          const RecordHandle& handle) {
         const double d = DistributionLibrary::distance(record.position, P);
         const double R = record.outerReach;
         const double B = std::max(record.distance, distance);
@@ -118,7 +122,7 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
             if (C == 0.0) return false;
             cap = ((d - R) - B) / C;
         } else {
-            if (!convexHull) return collision = true;
+            if (!convexHull) return collides(key, record);
             // Copies without a hull can only be told apart by their spheres.
             if (!candidateBuilt) {
                 candidateHasPrism = MakePrism(footprint, M, candidate);
@@ -126,7 +130,7 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
             }
             if (!candidateHasPrism || !MakePrism(footprints[static_cast<size_t>(handle.model())],
                                                  handle.transform(), neighbour))
-                return collision = true;
+                return collides(key, record);
             double f = -1.0, ratio = 1.0;
             bool foundByOther = false;
             if (PrismSeparationScaledOther(neighbour, candidate, B, ratio)) {
@@ -138,22 +142,24 @@ bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint
             else if (foundByOther)
                 cap = f * sMin;
             else
-                return collision = true;
+                return collides(key, record);
         }
         if (cap < allowed) allowed = cap;
         return false;
     };
     grid.PrefetchAround(centre);
-    // The centre cell first: it holds the likeliest collision.
-    if (grid.VisitCell(centre, test) || collision) return true;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dz = -1; dz <= 1; ++dz) {
-                if (dx == 0 && dy == 0 && dz == 0) continue;
-                grid.VisitCell({centre.x + dx, centre.y + dy, centre.z + dz}, test);
-                if (collision) return true;
-            }
-    return false;
+    // The centre cell first: it holds the likeliest collision. The others
+    // follow in key order.
+    if (grid.VisitCell(centre, [&](const GridRecord& record, const RecordHandle& handle) {
+            return test(centre, record, handle);
+        }))
+        return true;
+    const int64_t lo[3] = {int64_t(centre.x) - 1, int64_t(centre.y) - 1, int64_t(centre.z) - 1};
+    const int64_t hi[3] = {int64_t(centre.x) + 1, int64_t(centre.y) + 1, int64_t(centre.z) + 1};
+    return grid.VisitBlock(
+        lo, hi, [&](const CellKey& key, const GridRecord& record, const RecordHandle& handle) {
+            return !(key == centre) && test(key, record, handle);
+        });
 }
 
 }  // namespace DistributionLibrary

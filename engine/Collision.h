@@ -40,10 +40,11 @@ bool PrismSeparationScaledOwner(const Prism& owner, const Prism& other, double g
 // Tests a candidate with footprint `footprint` under trial matrix M (built at
 // scale sMin) against the grid's records near M's translation. Returns true
 // on collision; otherwise allowed holds the largest scale the copy may take.
-// M's rows X, Y, Z are read only when convexHull is set. The answer does not
-// depend on the order in which records are visited.
+// M's rows X, Y, Z are read only when convexHull is set. On collision,
+// collided (when given) is set to the record the candidate collided with.
 bool CheckNeighbours(const NeighbourGrid& grid, const std::vector<ModelFootprint>& footprints,
                      const ModelFootprint& footprint, const Matrix3x4& M, double sMin, double sMax,
-                     double distance, bool convexHull, double& allowed);
+                     double distance, bool convexHull, double& allowed,
+                     GatheredRecord* collided = nullptr);
 
 }  // namespace DistributionLibrary

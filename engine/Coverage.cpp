@@ -47,26 +47,33 @@ bool tooLargeToCover(const TriangleNode& n, double largestCover) {
            FartherThan(n.p2, n.p0, reach);
 }
 
-// The cells the coverage search visits for a node, clipped to the grid (only
-// cells inside it can hold records). False when the clipped box is empty.
-bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo[3],
+// The cells the coverage search visits for a node whose corners lie in the
+// given loose cells, clipped to the grid (only cells inside it can hold
+// records). False when the clipped box is empty.
+bool CoverageBox(const NeighbourGrid& grid, const int64_t* const corners[3], int64_t lo[3],
                  int64_t hi[3]) {
-    int64_t c[3];
-    grid.LooseCellOfPoint(node.p0, c);
-    for (int a = 0; a < 3; ++a) lo[a] = hi[a] = c[a];
-    for (const Point3D* p : {&node.p1, &node.p2}) {
-        grid.LooseCellOfPoint(*p, c);
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], c[a]);
-            hi[a] = std::max(hi[a], c[a]);
-        }
-    }
     for (int a = 0; a < 3; ++a) {
-        lo[a] = std::max<int64_t>(lo[a] - 1, 0);
-        hi[a] = std::min<int64_t>(hi[a] + 1, grid.count(a) - 1);
+        lo[a] = std::max<int64_t>(std::min({corners[0][a], corners[1][a], corners[2][a]}) - 1, 0);
+        hi[a] = std::min<int64_t>(std::max({corners[0][a], corners[1][a], corners[2][a]}) + 1,
+                                  grid.count(a) - 1);
         if (lo[a] > hi[a]) return false;
     }
     return true;
+}
+
+bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo[3],
+                 int64_t hi[3]) {
+    int64_t cells[3][3];
+    grid.LooseCellOfPoint(node.p0, cells[0]);
+    grid.LooseCellOfPoint(node.p1, cells[1]);
+    grid.LooseCellOfPoint(node.p2, cells[2]);
+    const int64_t* const corners[3] = {cells[0], cells[1], cells[2]};
+    return CoverageBox(grid, corners, lo, hi);
+}
+
+bool InBox(const CellKey& k, const int64_t lo[3], const int64_t hi[3]) {
+    return k.x >= lo[0] && k.x <= hi[0] && k.y >= lo[1] && k.y <= hi[1] && k.z >= lo[2] &&
+           k.z <= hi[2];
 }
 
 bool Covers(const GridRecord& r, const TriangleNode& node) {
@@ -99,20 +106,6 @@ void NodeBox(const TriangleNode& n, Point3D& lo, Point3D& hi) {
           std::max({n.p0.z, n.p1.z, n.p2.z})};
 }
 
-template <typename Visit>
-void VisitBox(const NeighbourGrid& grid, const int64_t lo[3], const int64_t hi[3], Visit&& visit) {
-    for (int64_t x = lo[0]; x <= hi[0]; ++x)
-        for (int64_t y = lo[1]; y <= hi[1]; ++y)
-            for (int64_t z = lo[2]; z <= hi[2]; ++z) {
-                const CellKey key{static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                  static_cast<int32_t>(z)};
-                if (grid.VisitCell(key, [&](const GridRecord& r, const RecordHandle&) {
-                        return visit(key, r);
-                    }))
-                    return;
-            }
-}
-
 }  // namespace
 
 bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
@@ -121,71 +114,87 @@ bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
     int64_t lo[3], hi[3];
     if (!CoverageBox(grid, node, lo, hi)) return false;
     bool covered = false;
-    const auto inBox = [&](const CellKey& k) {
-        return k.x >= lo[0] && k.x <= hi[0] && k.y >= lo[1] && k.y <= hi[1] && k.z >= lo[2] &&
-               k.z <= hi[2];
-    };
-    const auto test = [&](const CellKey& key, const GridRecord& r) {
-        return covered = inBox(key) && Covers(r, node);
+    const auto test = [&](const CellKey& key, const GridRecord& r, const RecordHandle&) {
+        return covered = InBox(key, lo, hi) && Covers(r, node);
     };
     Point3D boxLo, boxHi;
     NodeBox(node, boxLo, boxHi);
-    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(lo, hi),
-                           [&](const CellKey& key, const GridRecord& r, const RecordHandle&) {
-                               return test(key, r);
-                           }))
-        VisitBox(grid, lo, hi, test);
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(lo, hi), test))
+        grid.VisitBlock(lo, hi, test);
     return covered;
 }
 
 void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], bool covered[4],
-                     std::vector<GatheredRecord>& scratch) {
+                     const GatheredRecord& likely) {
+    for (int k = 0; k < 4; ++k) covered[k] = false;
     const double largestCover = grid.LargestCoverRadius();
-    int64_t lo[4][3], hi[4][3], unionLo[3], unionHi[3];
-    bool any = false;
-    bool searched[4];
+    if (largestCover < 0.0) return;
+    // Siblings share their corners: six points, each child's corners by
+    // number. A corner is looked up once when it equals its shared point
+    // (equal points lie in the same loose cell).
+    static constexpr int kCorner[4][3] = {{0, 1, 2}, {1, 3, 4}, {2, 4, 5}, {4, 2, 1}};
+    const Point3D* shared[6] = {&children[0].p0, &children[0].p1, &children[0].p2,
+                                &children[1].p1, &children[1].p2, &children[2].p2};
+    int64_t sharedCells[6][3], ownCells[4][3][3];
+    for (int i = 0; i < 6; ++i) grid.LooseCellOfPoint(*shared[i], sharedCells[i]);
+    int64_t lo[4][3], hi[4][3];
+    bool open[4];
+    int openCount = 0;
     for (int k = 0; k < 4; ++k) {
-        covered[k] = false;
-        searched[k] = largestCover >= 0.0 && !tooLargeToCover(children[k], largestCover) &&
-                      CoverageBox(grid, children[k], lo[k], hi[k]);
-        if (!searched[k]) continue;
-        for (int a = 0; a < 3; ++a) {
-            unionLo[a] = any ? std::min(unionLo[a], lo[k][a]) : lo[k][a];
-            unionHi[a] = any ? std::max(unionHi[a], hi[k][a]) : hi[k][a];
+        const Point3D* corners[3] = {&children[k].p0, &children[k].p1, &children[k].p2};
+        const int64_t* cells[3];
+        for (int j = 0; j < 3; ++j) {
+            const int i = kCorner[k][j];
+            if (*corners[j] == *shared[i]) {
+                cells[j] = sharedCells[i];
+            } else {
+                grid.LooseCellOfPoint(*corners[j], ownCells[k][j]);
+                cells[j] = ownCells[k][j];
+            }
         }
-        any = true;
+        open[k] =
+            !tooLargeToCover(children[k], largestCover) && CoverageBox(grid, cells, lo[k], hi[k]);
+        openCount += open[k];
     }
-    if (!any) return;
-    // One visit of the cells serves all four children; each child then only
-    // considers the records of its own box.
+    if (openCount == 0) return;
+    // Records that cannot reach the siblings' box are passed over (they
+    // cannot cover any corner).
     Point3D boxLo = children[0].p0, boxHi = children[0].p0;
     for (int k = 0; k < 4; ++k)
         for (const Point3D* p : {&children[k].p0, &children[k].p1, &children[k].p2}) {
             boxLo = {std::min(boxLo.x, p->x), std::min(boxLo.y, p->y), std::min(boxLo.z, p->z)};
             boxHi = {std::max(boxHi.x, p->x), std::max(boxHi.y, p->y), std::max(boxHi.z, p->z)};
         }
-    scratch.clear();
-    const auto gather = [&](const CellKey& key, const GridRecord& r) {
-        if (ReachesBox(r, boxLo, boxHi)) scratch.push_back({key, &r});
-        return false;
-    };
-    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(unionLo, unionHi),
-                           [&](const CellKey& key, const GridRecord& r, const RecordHandle&) {
-                               return gather(key, r);
-                           }))
-        VisitBox(grid, unionLo, unionHi, gather);
-    for (int k = 0; k < 4; ++k) {
-        if (!searched[k]) continue;
-        for (const GatheredRecord& g : scratch) {
-            if (g.key.x < lo[k][0] || g.key.x > hi[k][0] || g.key.y < lo[k][1] ||
-                g.key.y > hi[k][1] || g.key.z < lo[k][2] || g.key.z > hi[k][2])
-                continue;
-            if (Covers(*g.record, children[k])) {
+    // Settles the open children a record covers; true once none is open. A
+    // child is covered when any record of its box covers it, so the order of
+    // the records does not matter.
+    const auto settle = [&](const CellKey& key, const GridRecord& r) {
+        if (!ReachesBox(r, boxLo, boxHi)) return false;
+        for (int k = 0; k < 4; ++k)
+            if (open[k] && InBox(key, lo[k], hi[k]) && Covers(r, children[k])) {
                 covered[k] = true;
-                break;
+                open[k] = false;
+                --openCount;
             }
+        return openCount == 0;
+    };
+    if (likely.record != nullptr && settle(likely.key, *likely.record)) return;
+    // One visit of the cells of the open children's boxes serves them all.
+    int64_t unionLo[3], unionHi[3];
+    bool any = false;
+    for (int k = 0; k < 4; ++k) {
+        if (!open[k]) continue;
+        for (int a = 0; a < 3; ++a) {
+            unionLo[a] = any ? std::min(unionLo[a], lo[k][a]) : lo[k][a];
+            unionHi[a] = any ? std::max(unionHi[a], hi[k][a]) : hi[k][a];
         }
+        any = true;
     }
+    const auto visit = [&](const CellKey& key, const GridRecord& r, const RecordHandle&) {
+        return settle(key, r);
+    };
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(unionLo, unionHi), visit))
+        grid.VisitBlock(unionLo, unionHi, visit);
 }
 
 }  // namespace DistributionLibrary

@@ -2,9 +2,6 @@
 // a grid: such nodes leave the choice, since no dart in them can succeed.
 #pragma once
 
-#include <vector>
-
-#include "DartArea.h"
 #include "NeighbourGrid.h"
 #include "TriangleNode.h"
 
@@ -14,9 +11,11 @@ namespace DistributionLibrary {
 // clear disc.
 bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node);
 
-// Whether each of four sibling nodes is covered, as IsTriangleCovered tells,
-// with one visit of the grid cells. scratch is working storage.
+// Whether each of four sibling nodes (as SplitTriangle makes them) is
+// covered, as IsTriangleCovered tells, with one visit of the grid cells.
+// likely, when it names a record, is tried first: a record of the grid that
+// probably covers some of them (one a dart in their parent just met).
 void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], bool covered[4],
-                     std::vector<GatheredRecord>& scratch);
+                     const GatheredRecord& likely = GatheredRecord());
 
 }  // namespace DistributionLibrary

@@ -249,11 +249,13 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
 
     // A texture value that is not finite gives no usable copy here.
     const bool usable = std::isfinite(sMin) && std::isfinite(dist);
-    if (!usable || !TryPlaceModel(p, usableModel, area, node, P, sMin, sMax, dist, sample)) {
+    // The record a refinement tries first: the one this dart met, or its own.
+    GatheredRecord near;
+    if (!usable || !TryPlaceModel(p, usableModel, area, node, P, sMin, sMax, dist, sample, &near)) {
         // This dart draws nothing more: the next pick's node can load while
         // this one is refined.
         PrefetchLikelyPick(area, true);
-        RefineTriangle(area, pick, p.mask, p.minDistance);
+        RefineTriangle(area, pick, p.mask, p.minDistance, near);
         return false;
     }
     const double o = area.U();
@@ -284,13 +286,13 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
             record.model = sample.model;
             record.outerReach = footprint.outerRadius * sample.scale;
             record.coverRadius = footprint.innerRadius * sample.scale + sample.distance;
-            area.grid.Append(key, record, sample.transform);
+            near = area.grid.Append(key, record, sample.transform);
         }
     }
 
     const double R = sample.scale * footprint.innerRadius + sample.distance;
     if (distance(node.p0, P) > R || distance(node.p1, P) > R || distance(node.p2, P) > R)
-        RefineTriangle(area, pick, p.mask, p.minDistance);
+        RefineTriangle(area, pick, p.mask, p.minDistance, near);
     else
         LeaveLevel(area, pick);
     return true;

@@ -50,12 +50,6 @@ private:
     unsigned waiting = 0;
 };
 
-// A grid record found by a search, with the cell it sits in.
-struct GatheredRecord {
-    CellKey key;
-    const GridRecord* record;
-};
-
 struct DartArea {
     // Choosable nodes by weight class; level d holds weights in
     // (W / 2^(d+1), W / 2^d].
@@ -89,8 +83,6 @@ struct DartArea {
         size_t slot = 0;
         size_t rank = 0;
     } likelyPick;
-    // Working storage of the coverage search.
-    std::vector<GatheredRecord> coverageScratch;
 
     // One draw of the area's uniform distribution on [0, 1).
     double U() { return uniform(generator); }

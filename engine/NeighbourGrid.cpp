@@ -82,8 +82,9 @@ CellRecord NeighbourGrid::fullRecord(const Cell& cell, uint32_t i) const {
     return full;
 }
 
-void NeighbourGrid::Append(const CellKey& key, CellRecord record, const Matrix3x4& transform) {
-    if (!inside(key)) return;
+GatheredRecord NeighbourGrid::Append(const CellKey& key, CellRecord record,
+                                     const Matrix3x4& transform) {
+    if (!inside(key)) return {};
     // Out of memory may interrupt an append; the tables stay consistent, so
     // that what the grid holds can still be read.
     size_t place = linear(key);
@@ -147,6 +148,7 @@ void NeighbourGrid::Append(const CellKey& key, CellRecord record, const Matrix3x
     ++cell.count;
     ++ownRecords;
     if (record.coverRadius > largestCover) largestCover = record.coverRadius;
+    return {key, &recordAt(cell, cell.count - 1)};
 }
 
 bool NeighbourGrid::CellOfPoint(const Point3D& point, CellKey& key) const {

@@ -4,6 +4,7 @@
 // side in one pool, so that a query touches few cache lines.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -53,6 +54,12 @@ struct GridRecord {
     double coverRadius = 0.0;
 };
 
+// A grid record found by a search, with the cell it sits in.
+struct GatheredRecord {
+    CellKey key;
+    const GridRecord* record = nullptr;
+};
+
 class NeighbourGrid;
 
 // Where the rest of a visited record is kept: the grid that holds it and the
@@ -79,8 +86,9 @@ public:
     // its shape and outlive the use.
     void ShareBase(const NeighbourGrid* base);
     // Appends a record to a cell (creating it); the grid keeps its own copy of
-    // the transform.
-    void Append(const CellKey& key, CellRecord record, const Matrix3x4& transform);
+    // the transform. Returns the stored record, which stays in place until the
+    // next append (none when key lies outside).
+    GatheredRecord Append(const CellKey& key, CellRecord record, const Matrix3x4& transform);
 
     // The cell of a point, or false when the point lies outside the grid (or
     // is not finite).
@@ -94,6 +102,12 @@ public:
     // returns whether it did.
     template <typename Visit>
     bool VisitCell(const CellKey& key, Visit&& visit) const;
+    // Visits the records of the cells from lo to hi (both included, clipped
+    // to the grid) cell by cell in key order, each cell as VisitCell does, as
+    // visit(const CellKey&, const GridRecord&, RecordHandle), until visit
+    // returns true; returns whether it did.
+    template <typename Visit>
+    bool VisitBlock(const int64_t lo[3], const int64_t hi[3], Visit&& visit) const;
 
     // The largest cover radius of any record reachable through this grid, or
     // a negative value when there is none.
@@ -239,6 +253,34 @@ bool NeighbourGrid::VisitCell(const CellKey& key, Visit&& visit) const {
         if (const Cell* cell = findCell(key))
             if (visitRecords(*cell, visit)) return true;
     }
+    return false;
+}
+
+template <typename Visit>
+bool NeighbourGrid::VisitBlock(const int64_t lo[3], const int64_t hi[3], Visit&& visit) const {
+    const bool withBase = base != nullptr && base->ownRecords != 0;
+    if (!withBase && ownRecords == 0) return false;
+    int64_t from[3], to[3];
+    for (int a = 0; a < 3; ++a) {
+        from[a] = std::max<int64_t>(lo[a], 0);
+        to[a] = std::min<int64_t>(hi[a], counts[a] - 1);
+        if (from[a] > to[a]) return false;
+    }
+    for (int64_t x = from[0]; x <= to[0]; ++x)
+        for (int64_t y = from[1]; y <= to[1]; ++y)
+            for (int64_t z = from[2]; z <= to[2]; ++z) {
+                const CellKey key{static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                  static_cast<int32_t>(z)};
+                const auto keyed = [&](const GridRecord& r, const RecordHandle& h) {
+                    return visit(key, r, h);
+                };
+                if (withBase)
+                    if (const Cell* cell = base->findCell(key))
+                        if (base->visitRecords(*cell, keyed)) return true;
+                if (ownRecords != 0)
+                    if (const Cell* cell = findCell(key))
+                        if (visitRecords(*cell, keyed)) return true;
+            }
     return false;
 }
 

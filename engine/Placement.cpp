@@ -26,7 +26,7 @@ Matrix3x4 SurfaceRotation(const Point3D& a, const Point3D& n, double theta) {
 
 bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<char>& usableModel,
                    DartArea& area, const TriangleNode& node, const Point3D& P, double sMin,
-                   double sMax, double distance, Sample& sample) {
+                   double sMax, double distance, Sample& sample, GatheredRecord* collided) {
     const ModelChoice& choice = parameters.models;
     const int set = choice.setDistribution(area.generator);
     if (set < 0 || static_cast<size_t>(set) >= choice.sets.size()) return false;
@@ -81,7 +81,7 @@ bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<c
     PrefetchLikelyPick(area, false);
     double allowed;
     if (CheckNeighbours(area.grid, choice.footprints, footprint, M, sMin, sMax, distance,
-                        parameters.convexHull, allowed))
+                        parameters.convexHull, allowed, collided))
         return false;
     if (!parameters.convexHull) rotation = SurfaceRotation(a, n, theta);
 

@@ -19,9 +19,11 @@ Matrix3x4 SurfaceRotation(const Point3D& a, const Point3D& n, double theta);
 // Chooses a model, turns the copy on the node's surface at P and tests it
 // against the area's grid at scale sMin. On success writes the sample's scale,
 // distance, transform and model. usableModel[i] tells whether model i may be
-// placed; a draw that lands on an unusable model fails like a collision.
+// placed; a draw that lands on an unusable model fails like a collision. On a
+// collision with a record, collided (when given) is set to that record.
 bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<char>& usableModel,
                    DartArea& area, const TriangleNode& node, const Point3D& P, double sMin,
-                   double sMax, double distance, Sample& sample);
+                   double sMax, double distance, Sample& sample,
+                   GatheredRecord* collided = nullptr);
 
 }  // namespace DistributionLibrary

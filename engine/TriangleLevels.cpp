@@ -158,13 +158,13 @@ void LeaveLevel(DartArea& area, const NodePick& pick) {
     area.totalWeight -= weight;
 }
 
-void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask,
-                    double minDistance) {
+void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, double minDistance,
+                    const GatheredRecord& likely) {
     LeaveLevel(area, pick);
     TriangleNode children[4];
     SplitTriangle(*pick.node, children);
     bool covered[4];
-    CoveredChildren(area.grid, children, covered, area.coverageScratch);
+    CoveredChildren(area.grid, children, covered, likely);
     const double smallest = minDistance * 1e-4 * minDistance * 3.1415;
     for (int k = 0; k < 4; ++k) {
         TriangleNode& child = children[k];

@@ -38,8 +38,10 @@ void PrefetchLikelyPick(DartArea& area, bool node);
 void LeaveLevel(DartArea& area, const NodePick& pick);
 
 // The picked node leaves its level; its children that are not covered by the
-// area's grid and keep enough weight join the levels.
-void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, double minDistance);
+// area's grid and keep enough weight join the levels. likely names a record
+// that probably covers some children (see CoveredChildren).
+void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, double minDistance,
+                    const GatheredRecord& likely = GatheredRecord());
 
 // Most nodes the pre-split may add (about 1.6 GB of nodes).
 constexpr size_t kPresplitNodeBudget = size_t(1) << 24;

@@ -331,9 +331,62 @@ TEST(CoverageTest, NodeIsCoveredOnlyWhenEveryCornerLiesInOneDisc) {
         // The sibling search must agree with the single one.
         TriangleNode siblings[4] = {node, node, node, node};
         bool covered[4];
-        std::vector<GatheredRecord> scratch;
-        CoveredChildren(grid, siblings, covered, scratch);
+        CoveredChildren(grid, siblings, covered);
         for (bool b : covered) EXPECT_EQ(b, c.covered) << c.name;
+        // So must it when a record is named as the likely cover: a disc
+        // outside the searched cells covers nothing, even when named.
+        for (const CellRecord& r : c.records) {
+            CellKey key;
+            ASSERT_TRUE(grid.CellOfPoint(r.position, key));
+            grid.VisitCell(key, [&](const GridRecord& stored, const RecordHandle&) {
+                CoveredChildren(grid, siblings, covered, {key, &stored});
+                return false;
+            });
+            for (bool b : covered) EXPECT_EQ(b, c.covered) << c.name;
+        }
+    }
+}
+
+// Real siblings, some covered by one disc and some by another: with or without
+// a likely cover, each child's answer is the single search's.
+TEST(CoverageTest, SiblingsAgreeWithTheSingleSearchWhateverRecordIsTriedFirst) {
+    const TriangleNode parent = RootNode({2.1, 2.1, 0.5}, {3.9, 2.1, 0.5}, {2.1, 3.9, 0.5});
+    TriangleNode children[4];
+    SplitTriangle(parent, children);
+    struct Case {
+        std::vector<CellRecord> records;
+        bool covered[4];
+    };
+    const std::vector<Case> cases = {
+        {{Disc({2.4, 2.4, 0.5}, 0.7)}, {true, false, false, false}},
+        {{Disc({2.4, 2.4, 0.5}, 0.7), Disc({3.3, 2.4, 0.5}, 0.7)}, {true, true, false, false}},
+        {{Disc({2.7, 2.7, 0.5}, 1.0), Disc({2.4, 3.3, 0.5}, 0.7)}, {true, false, true, true}},
+        {{Disc({2.7, 2.7, 0.5}, 1.6)}, {true, true, true, true}},
+        // The large disc lies outside every child's cells.
+        {{Disc({5.5, 5.5, 0.5}, 6.0), Disc({2.4, 2.4, 0.5}, 0.7)}, {true, false, false, false}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        NeighbourGrid grid;
+        FillGrid(grid, {});
+        // One record per cell: later appends move no stored record.
+        std::vector<GatheredRecord> likely;
+        for (const CellRecord& r : cases[c].records) {
+            CellKey key;
+            ASSERT_TRUE(grid.CellOfPoint(r.position, key));
+            likely.push_back(grid.Append(key, r, Matrix3x4()));
+            EXPECT_TRUE(likely.back().key == key);
+            EXPECT_EQ(likely.back().record->position, r.position);
+        }
+        likely.push_back({});
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(IsTriangleCovered(grid, children[k]), cases[c].covered[k])
+                << c << " child " << k;
+        for (const GatheredRecord& first : likely) {
+            bool covered[4];
+            CoveredChildren(grid, children, covered, first);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(covered[k], cases[c].covered[k]) << c << " child " << k;
+        }
     }
 }
 
