@@ -1,6 +1,9 @@
 #include "TriangleNode.h"
 
 #include <cmath>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "Mesh.h"
 
@@ -85,9 +88,17 @@ bool HasFiniteCorners(const TriangleNode& node) {
 }
 
 TriangleNode* NodeArena::Add(const TriangleNode& node) {
-    if ((count >> kChunkBits) >= chunks.size()) chunks.emplace_back(new TriangleNode[kChunkSize]);
+    static_assert(std::is_trivially_copyable<TriangleNode>::value &&
+                      std::is_trivially_destructible<TriangleNode>::value,
+                  "chunks hold nodes without constructing or destroying them");
+    if (count / kChunkNodes >= chunks.size()) {
+        // A first chunk mostly stays part empty: it takes memory page by page.
+        std::unique_ptr<TriangleNode, ChunkRelease> chunk(
+            static_cast<TriangleNode*>(AllocateBlock(kLargeBlockBytes, !chunks.empty())));
+        chunks.push_back(std::move(chunk));
+    }
     TriangleNode* slot = &(*this)[count];
-    *slot = node;
+    new (slot) TriangleNode(node);
     ++count;
     return slot;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ITextureSource.h"
+#include "LargeBlocks.h"
 #include "Point3D.h"
 
 namespace DistributionLibrary {
@@ -38,18 +39,21 @@ float ChildMaskMean(const TriangleNode& node, int child, ITextureSource& mask);
 // Whether all three corners are finite.
 bool HasFiniteCorners(const TriangleNode& node);
 
-// Stores nodes one by one at stable addresses and frees them together.
+// Stores nodes one by one at stable addresses and frees them together. Chunks
+// after the first are backed by huge pages: picks read nodes at random.
 class NodeArena {
 public:
     TriangleNode* Add(const TriangleNode& node);
     size_t size() const { return count; }
-    TriangleNode& operator[](size_t i) { return chunks[i >> kChunkBits][i & (kChunkSize - 1)]; }
+    TriangleNode& operator[](size_t i) { return chunks[i / kChunkNodes].get()[i % kChunkNodes]; }
     void Clear();
 
 private:
-    static constexpr size_t kChunkBits = 12;
-    static constexpr size_t kChunkSize = size_t(1) << kChunkBits;
-    std::vector<std::unique_ptr<TriangleNode[]>> chunks;
+    static constexpr size_t kChunkNodes = kLargeBlockBytes / sizeof(TriangleNode);
+    struct ChunkRelease {
+        void operator()(TriangleNode* chunk) const { FreeBlock(chunk, kLargeBlockBytes); }
+    };
+    std::vector<std::unique_ptr<TriangleNode, ChunkRelease>> chunks;
     size_t count = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "LargeBlocks.h"
 #include "TriangleNode.h"
 
 namespace DistributionLibrary {
@@ -40,7 +41,7 @@ private:
     };
 
     // Removed nodes leave their slot behind, its bit cleared.
-    std::vector<TriangleNode*> slots;
+    std::vector<TriangleNode*, BlockAllocator<TriangleNode*>> slots;
     std::vector<Group> occupied;
     // 1-based Fenwick tree over the groups' counts, sized to the smallest
     // power of two that holds them (tree.size() - 1 groups).
