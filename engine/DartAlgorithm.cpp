@@ -259,7 +259,9 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
         return false;
     }
     const double o = area.U();
-    PrefetchLikelyPick(area, true);
+    // The next pick's draws are known now; its slot loads during the record
+    // keeping below, and only then is it read to fetch the node.
+    PrefetchLikelyPick(area, false);
     const bool accepted = m > o;
 
     const ModelFootprint& footprint = p.models.footprints[static_cast<size_t>(sample.model)];
@@ -290,6 +292,7 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
         }
     }
 
+    PrefetchLikelyPick(area, true);
     const double R = sample.scale * footprint.innerRadius + sample.distance;
     if (distance(node.p0, P) > R || distance(node.p1, P) > R || distance(node.p2, P) > R)
         RefineTriangle(area, pick, p.mask, p.minDistance, near);
