@@ -114,7 +114,7 @@ bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
     int64_t lo[3], hi[3];
     if (!CoverageBox(grid, node, lo, hi)) return false;
     bool covered = false;
-    const auto test = [&](const CellKey& key, const GridRecord& r, const RecordHandle&) {
+    const auto test = [&](const CellKey& key, const GridRecord& r, const auto&...) {
         return covered = InBox(key, lo, hi) && Covers(r, node);
     };
     Point3D boxLo, boxHi;
@@ -190,7 +190,7 @@ void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], 
         }
         any = true;
     }
-    const auto visit = [&](const CellKey& key, const GridRecord& r, const RecordHandle&) {
+    const auto visit = [&](const CellKey& key, const GridRecord& r, const auto&...) {
         return settle(key, r);
     };
     if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(unionLo, unionHi), visit))

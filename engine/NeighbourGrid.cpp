@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace DistributionLibrary {
 
@@ -21,15 +22,15 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
     const uint64_t total = static_cast<uint64_t>(counts[0]) * static_cast<uint64_t>(counts[1]) *
                            static_cast<uint64_t>(counts[2]);
     flat = total <= flatCellLimit;
-    flatCells.assign(flat ? total : 0, Cell());
-    hashCells.clear();
+    cells.assign(flat ? total : 0, Cell());
+    cellTable.clear();
     pool.clear();
     poolIndex.clear();
     cellKeys.clear();
     rests.clear();
     transforms.clear();
-    fineParts.clear();
-    fineComplete = true;
+    dropFine();
+    fineState = FineState::Unbuilt;
     ownRecords = 0;
     largestCover = -1.0;
     base = nullptr;
@@ -41,28 +42,18 @@ void NeighbourGrid::ShareBase(const NeighbourGrid* shared) {
     base = shared;
 }
 
-const NeighbourGrid::Cell* NeighbourGrid::findCell(const CellKey& key) const {
-    if (!inside(key)) return nullptr;
-    if (flat) {
-        const Cell& cell = flatCells[linear(key)];
-        return cell.count == 0 ? nullptr : &cell;
-    }
-    auto it = hashCells.find(linear(key));
-    return it == hashCells.end() ? nullptr : &flatCells[it->second];
-}
-
 void NeighbourGrid::PrefetchAround(const CellKey& key) const {
     if (!flat || ownRecords == 0 || !inside(key)) return;
     const int64_t strideY = counts[2], strideX = int64_t(counts[1]) * counts[2];
     const int64_t centre = static_cast<int64_t>(linear(key));
-    const int64_t total = static_cast<int64_t>(flatCells.size());
+    const int64_t total = static_cast<int64_t>(cells.size());
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
             // Three cells in a row along z: from one before to one after.
             const int64_t row = centre + dx * strideX + dy * strideY;
             const int64_t from = std::max<int64_t>(row - 1, 0);
             const int64_t to = std::min<int64_t>(row + 1, total - 1);
-            for (int64_t i = from; i <= to; ++i) __builtin_prefetch(&flatCells[size_t(i)]);
+            for (int64_t i = from; i <= to; ++i) __builtin_prefetch(&cells[size_t(i)]);
         }
 }
 
@@ -89,19 +80,20 @@ GatheredRecord NeighbourGrid::Append(const CellKey& key, CellRecord record,
     // that what the grid holds can still be read.
     size_t place = linear(key);
     if (!flat) {
-        auto found = hashCells.find(place);
-        if (found == hashCells.end()) {
-            flatCells.emplace_back();
+        if (const uint32_t* found = cellTable.find(key)) {
+            place = *found;
+        } else {
+            place = cells.size();
+            cells.emplace_back();
             try {
-                found = hashCells.emplace(place, static_cast<uint32_t>(flatCells.size() - 1)).first;
+                cellTable.insert(key, static_cast<uint32_t>(place));
             } catch (...) {
-                flatCells.pop_back();
+                cells.pop_back();
                 throw;
             }
         }
-        place = found->second;
     }
-    Cell& cell = flatCells[place];
+    Cell& cell = cells[place];
     const GridRecord hot{record.position, record.outerReach, record.distance, record.coverRadius};
     const uint32_t index = static_cast<uint32_t>(rests.size());
     rests.push_back({record.placed, record.model, record.scale});
@@ -137,17 +129,10 @@ GatheredRecord NeighbourGrid::Append(const CellKey& key, CellRecord record,
         pool[cell.offset + more] = hot;
         poolIndex[cell.offset + more] = index;
     }
-    int64_t part[3];
-    const double position[3] = {record.position.x, record.position.y, record.position.z};
-    bool named = true;
-    for (int a = 0; a < 3; ++a) named = named && finePart(position[a], a, part[a]);
-    if (named)
-        fineParts[{part[0], part[1], part[2]}].push_back({key, cell.count});
-    else
-        fineComplete = false;
     ++cell.count;
     ++ownRecords;
     if (record.coverRadius > largestCover) largestCover = record.coverRadius;
+    if (fineState == FineState::Built && !listFine(key, hot)) dropFine();
     return {key, &recordAt(cell, cell.count - 1)};
 }
 
@@ -188,6 +173,58 @@ bool NeighbourGrid::finePart(double coordinate, int axis, int64_t& part) const {
     if (!(std::fabs(q) < 4e18)) return false;
     part = static_cast<int64_t>(q);
     return true;
+}
+
+bool NeighbourGrid::listFine(const CellKey& key, const GridRecord& record) const {
+    FineKey part;
+    if (!finePart(record.position.x, 0, part.x) || !finePart(record.position.y, 1, part.y) ||
+        !finePart(record.position.z, 2, part.z))
+        return false;
+    try {
+        const uint32_t* found = fineParts.find(part);
+        const uint32_t number = found != nullptr ? *found : static_cast<uint32_t>(fineRuns.size());
+        if (found == nullptr) {
+            fineRuns.emplace_back();
+            fineParts.insert(part, number);
+        }
+        FineRun& run = fineRuns[number];
+        if (run.count == run.capacity) {
+            const uint32_t capacity = run.capacity == 0 ? 2 : 2 * run.capacity;
+            const size_t offset = fineEntries.size();
+            fineEntries.resize(offset + capacity);
+            std::copy_n(fineEntries.begin() + run.offset, run.count, fineEntries.begin() + offset);
+            run.offset = static_cast<uint32_t>(offset);
+            run.capacity = capacity;
+        }
+        fineEntries[run.offset + run.count++] = {record, key};
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool NeighbourGrid::fineAtHand() const {
+    if (fineState == FineState::Unbuilt) {
+        fineState = FineState::Built;
+        for (size_t n = 0; n < cellKeys.size() && fineState == FineState::Built; ++n) {
+            const Cell& cell = *findCell(cellKeys[n]);
+            for (uint32_t i = 0; i < cell.count; ++i)
+                if (!listFine(cellKeys[n], recordAt(cell, i))) {
+                    dropFine();
+                    break;
+                }
+        }
+    }
+    return fineState == FineState::Built;
+}
+
+void NeighbourGrid::dropFine() const {
+    fineState = FineState::Dropped;
+    fineParts.clear();
+    fineRuns.clear();
+    fineRuns.shrink_to_fit();
+    fineEntries.clear();
+    fineEntries.shrink_to_fit();
 }
 
 double NeighbourGrid::LargestCoverRadius() const {

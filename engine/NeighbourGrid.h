@@ -1,15 +1,13 @@
 // Uniform 3D grid of placed darts and obstacles, for neighbour and coverage
-// queries. Cells are found in O(1): through a flat table when the grid is
-// small enough, else through a hash of the key. A cell's records lie side by
-// side in one pool, so that a query touches few cache lines.
+// queries. Cells are found in O(1): in a flat table of every cell when the
+// grid is small enough, else through a hash of the key. A cell's records
+// lie side by side in one pool, so that a query touches few cache lines.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "Matrix3x4.h"
@@ -72,6 +70,69 @@ struct RecordHandle {
     const Matrix3x4& transform() const;
 };
 
+// Open-addressing map from keys to 32-bit values: a lookup usually reads one
+// cache line, where a map of linked nodes reads two or more. Growing keeps the
+// table as it was when memory runs out.
+template <typename Key, typename Hash>
+class ProbeTable {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    void clear() {
+        slots.clear();
+        slots.shrink_to_fit();
+        used = 0;
+    }
+    // The value stored for key, or null.
+    const uint32_t* find(const Key& key) const {
+        if (slots.empty()) return nullptr;
+        const size_t mask = slots.size() - 1;
+        for (size_t i = Hash()(key) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (slot.value == kNone) return nullptr;
+            if (slot.key == key) return &slot.value;
+        }
+    }
+    uint32_t* find(const Key& key) {
+        return const_cast<uint32_t*>(static_cast<const ProbeTable&>(*this).find(key));
+    }
+    // Adds an absent key with a value other than kNone.
+    void insert(const Key& key, uint32_t value) {
+        if (2 * (used + 1) > slots.size()) grow();
+        place(slots, key, value);
+        ++used;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        uint32_t value = kNone;
+    };
+    static void place(std::vector<Slot>& table, const Key& key, uint32_t value) {
+        const size_t mask = table.size() - 1;
+        size_t i = Hash()(key) & mask;
+        while (table[i].value != kNone) i = (i + 1) & mask;
+        table[i].key = key;
+        table[i].value = value;
+    }
+    void grow() {
+        std::vector<Slot> larger(slots.empty() ? 16 : 2 * slots.size());
+        for (const Slot& slot : slots)
+            if (slot.value != kNone) place(larger, slot.key, slot.value);
+        slots.swap(larger);
+    }
+
+    std::vector<Slot> slots;
+    size_t used = 0;
+};
+
+// Mixes a 64-bit value so that every bit of it reaches the low bits.
+inline uint64_t MixBits(uint64_t h) {
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
 class NeighbourGrid {
 public:
     // Up to this many cells a grid keeps a flat table (64 bytes per cell).
@@ -117,11 +178,13 @@ public:
     // key, so that their loads overlap instead of waiting one after another.
     void PrefetchAround(const CellKey& key) const;
 
-    // Visits, as visit(CellKey, const GridRecord&, RecordHandle), every record
-    // whose position lies within reach of the box [lo, hi] (and maybe a few
-    // more), through a finer index
-    // of the records. Returns false, visiting nothing, when that index would
-    // cost more than maxFineCells lookups; the caller then searches the cells.
+    // Visits, as visit(const CellKey&, const GridRecord&) and in no
+    // particular order, every record whose position lies within reach of the
+    // box [lo, hi] (and maybe a few more), through a finer index of the
+    // records. Returns false, visiting nothing, when that index would cost
+    // more than maxFineCells lookups or is not at hand; the caller then
+    // searches the cells. The index is built at its first use (so grids whose
+    // searches never need it do not keep it) and kept from then on.
     template <typename Visit>
     bool VisitNearBox(const Point3D& lo, const Point3D& hi, double reach, int64_t maxFineCells,
                       Visit&& visit) const;
@@ -152,8 +215,10 @@ private:
     }
 
     struct KeyHash {
-        size_t operator()(uint64_t k) const {
-            return std::hash<uint64_t>()(k * 0x9E3779B97F4A7C15ull);
+        size_t operator()(const CellKey& k) const {
+            const uint64_t x = static_cast<uint32_t>(k.x), y = static_cast<uint32_t>(k.y),
+                           z = static_cast<uint32_t>(k.z);
+            return static_cast<size_t>(MixBits(x ^ (y << 21) ^ (z << 42)));
         }
     };
     // A cell keeps its first record in place, on the same cache line as its
@@ -174,7 +239,15 @@ private:
         double scale = 0.0;
     };
 
-    const Cell* findCell(const CellKey& key) const;
+    const Cell* findCell(const CellKey& key) const {
+        if (!inside(key)) return nullptr;
+        if (flat) {
+            const Cell& cell = cells[linear(key)];
+            return cell.count == 0 ? nullptr : &cell;
+        }
+        const uint32_t* number = cellTable.find(key);
+        return number == nullptr ? nullptr : &cells[*number];
+    }
     // Record i of a cell (i < count), and its record number.
     const GridRecord& recordAt(const Cell& cell, uint32_t i) const {
         return i == 0 ? cell.first : pool[cell.offset + i - 1];
@@ -193,8 +266,9 @@ private:
     friend struct RecordHandle;
 
     // The finer index: each cell is split into kFineSplit^3 parts, and every
-    // record is listed in the part its position lies in. It serves coverage
-    // searches, whose reach is often far below the cell size.
+    // record is listed in the part its position lies in, with a copy of its
+    // searched fields on one cache line. It serves coverage searches, whose
+    // reach is often far below the cell size.
     static constexpr int kFineSplit = 4;
     struct FineKey {
         int64_t x, y, z;
@@ -202,19 +276,30 @@ private:
     };
     struct FineKeyHash {
         size_t operator()(const FineKey& k) const {
-            uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-            h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-            h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h >> 31);
-            return static_cast<size_t>(h);
+            return static_cast<size_t>(MixBits(static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
+                                               static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full ^
+                                               static_cast<uint64_t>(k.z)));
         }
     };
-    struct RecordRef {
-        CellKey cell;
-        uint32_t index;
+    // A record in the finer index. A part's records lie side by side: a
+    // full part's run moves to the end with twice the room.
+    struct FineEntry {
+        GridRecord record;
+        CellKey key;
     };
+    struct FineRun {
+        uint32_t offset = 0, count = 0, capacity = 0;
+    };
+    enum class FineState { Unbuilt, Built, Dropped };
     // The fine part of a coordinate on one axis, or false when it is too far
     // out to be named.
     bool finePart(double coordinate, int axis, int64_t& part) const;
+    // Lists a record in the finer index; false when its part cannot be named.
+    bool listFine(const CellKey& key, const GridRecord& record) const;
+    // Builds the finer index if it is not yet; whether it is at hand. Out of
+    // memory drops it for good (the searches then take the cells).
+    bool fineAtHand() const;
+    void dropFine() const;
     template <typename Visit>
     bool visitOwnNear(const int64_t lo[3], const int64_t hi[3], Visit& visit) const;
 
@@ -223,9 +308,9 @@ private:
     int32_t counts[3] = {0, 0, 0};
     bool flat = true;
     // Flat: every cell, by its linear key. Hashed: the cells that hold
-    // records, in the order of their first record, found through hashCells.
-    std::vector<Cell> flatCells;
-    std::unordered_map<uint64_t, uint32_t, KeyHash> hashCells;
+    // records, in the order of their first record, found through cellTable.
+    std::vector<Cell> cells;
+    ProbeTable<CellKey, KeyHash> cellTable;
     // Records after a cell's first; a full cell's run moves to the end of the
     // pool with twice the room. poolIndex holds their record numbers.
     std::vector<GridRecord> pool;
@@ -236,9 +321,11 @@ private:
     std::deque<Matrix3x4> transforms;
     size_t ownRecords = 0;
     double largestCover = -1.0;
-    std::unordered_map<FineKey, std::vector<RecordRef>, FineKeyHash> fineParts;
-    // False once a record could not be listed in the finer index.
-    bool fineComplete = true;
+    // The finer index is a cache of what the cells hold, made by searches.
+    mutable FineState fineState = FineState::Unbuilt;
+    mutable ProbeTable<FineKey, FineKeyHash> fineParts;
+    mutable std::vector<FineRun> fineRuns;
+    mutable std::vector<FineEntry> fineEntries;
     const NeighbourGrid* base = nullptr;
 };
 
@@ -290,14 +377,11 @@ bool NeighbourGrid::visitOwnNear(const int64_t lo[3], const int64_t hi[3], Visit
     for (int64_t x = lo[0]; x <= hi[0]; ++x)
         for (int64_t y = lo[1]; y <= hi[1]; ++y)
             for (int64_t z = lo[2]; z <= hi[2]; ++z) {
-                auto it = fineParts.find({x, y, z});
-                if (it == fineParts.end()) continue;
-                for (const RecordRef& ref : it->second) {
-                    const Cell& cell = *findCell(ref.cell);
-                    if (visit(ref.cell, recordAt(cell, ref.index),
-                              RecordHandle{this, indexAt(cell, ref.index)}))
-                        return true;
-                }
+                const uint32_t* run = fineParts.find({x, y, z});
+                if (run == nullptr) continue;
+                const FineRun& r = fineRuns[*run];
+                for (uint32_t e = r.offset; e < r.offset + r.count; ++e)
+                    if (visit(fineEntries[e].key, fineEntries[e].record)) return true;
             }
     return false;
 }
@@ -319,7 +403,7 @@ bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double re
         cells *= last[a] - first[a] + 1;
         if (cells > maxFineCells) return false;
     }
-    if (!fineComplete || (base != nullptr && !base->fineComplete)) return false;
+    if (!fineAtHand() || (base != nullptr && !base->fineAtHand())) return false;
     if (base != nullptr && base->visitOwnNear(first, last, visit)) return true;
     visitOwnNear(first, last, visit);
     return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "NeighbourGrid.h"
@@ -138,5 +139,113 @@ TEST(NeighbourGridTest, EmptyCellsAndCellsOutsideShowNothing) {
         grid.VisitCell({-1, 5, 5}, count);
         grid.VisitCell({5, 5, 20}, count);
         EXPECT_EQ(visits, 0) << limit;
+    }
+}
+
+namespace {
+
+// Scattered records over a 40 x 40 x 40 grid of cell size 1, with small and
+// large cover radii: hundreds of cells, so a hash of cells must grow often.
+std::vector<CellRecord> ScatteredRecords(int count, uint32_t seed) {
+    std::vector<CellRecord> records;
+    uint32_t state = seed;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < count; ++i) {
+        CellRecord r;
+        r.model = i;
+        r.position = {40.0 * next(), 40.0 * next(), 40.0 * next()};
+        r.coverRadius = i % 7 == 0 ? 2.5 : 0.1 + 0.5 * next();
+        records.push_back(r);
+    }
+    return records;
+}
+
+void AppendAll(NeighbourGrid& grid, const std::vector<CellRecord>& records) {
+    for (const CellRecord& r : records) {
+        CellKey key;
+        ASSERT_TRUE(grid.CellOfPoint(r.position, key));
+        grid.Append(key, r, TransformOf(r));
+    }
+}
+
+// Cover radii (which tell the records apart) seen in cell order.
+std::vector<double> Radii(const NeighbourGrid& grid) {
+    std::vector<double> radii;
+    const int64_t lo[3] = {-5, -5, -5}, hi[3] = {50, 50, 50};
+    grid.VisitBlock(lo, hi, [&](const CellKey&, const GridRecord& r, const RecordHandle&) {
+        radii.push_back(r.coverRadius);
+        return false;
+    });
+    return radii;
+}
+
+}  // namespace
+
+TEST(NeighbourGridTest, HashedCellsShowWhatTheFlatTableShows) {
+    const std::vector<CellRecord> records = ScatteredRecords(3000, 7);
+    NeighbourGrid flat, hashed;
+    flat.Reset({0, 0, 0}, 1.0, 40, 40, 40, 64000);
+    hashed.Reset({0, 0, 0}, 1.0, 40, 40, 40, 1);
+    AppendAll(flat, records);
+    AppendAll(hashed, records);
+    const std::vector<double> expected = Radii(flat);
+    ASSERT_EQ(expected.size(), records.size());
+    EXPECT_EQ(Radii(hashed), expected);
+    EXPECT_EQ(hashed.OwnKeys().size(), flat.OwnKeys().size());
+    EXPECT_GT(flat.OwnKeys().size(), 2000u);
+}
+
+// The finer index is made at the first search that may use it; records
+// appended before and after, own or the base's, must all be found.
+TEST(NeighbourGridTest, FinerIndexFindsEveryRecordWithinReachBeforeAndAfterItIsMade) {
+    const std::vector<CellRecord> records = ScatteredRecords(4000, 11);
+    const auto part = [&](size_t from, size_t to) {
+        return std::vector<CellRecord>(records.begin() + from, records.begin() + to);
+    };
+    for (uint64_t limit : {uint64_t(64000), uint64_t(1)}) {
+        NeighbourGrid base;
+        base.Reset({0, 0, 0}, 1.0, 40, 40, 40, limit);
+        AppendAll(base, part(0, 1000));
+        NeighbourGrid grid;
+        grid.ShareBase(&base);
+        AppendAll(grid, part(1000, 2000));
+        const auto check = [&](size_t known) {
+            // Boxes about a cell wide, reach 0.8: a finer part is a quarter cell.
+            for (int q = 0; q < 40; ++q) {
+                const Point3D lo{0.9 * q, 37.0 - 0.85 * q, 3.0 + 0.8 * q};
+                const Point3D hi = lo + Point3D{0.7, 0.4, 0.5};
+                std::vector<Point3D> seen;
+                const auto visit = [&](const CellKey& key, const GridRecord& r) {
+                    CellKey expected;
+                    EXPECT_TRUE(grid.CellOfPoint(r.position, expected));
+                    EXPECT_TRUE(key == expected);
+                    seen.push_back(r.position);
+                    return false;
+                };
+                ASSERT_TRUE(grid.VisitNearBox(lo, hi, 0.8, 1000, visit));
+                for (size_t i = 0; i < known; ++i) {
+                    const Point3D& p = records[i].position;
+                    const double dx = std::max({lo.x - p.x, 0.0, p.x - hi.x});
+                    const double dy = std::max({lo.y - p.y, 0.0, p.y - hi.y});
+                    const double dz = std::max({lo.z - p.z, 0.0, p.z - hi.z});
+                    if (dx * dx + dy * dy + dz * dz > 0.8 * 0.8) continue;
+                    EXPECT_NE(std::find(seen.begin(), seen.end(), p), seen.end())
+                        << "record " << i << " query " << q << " limit " << limit;
+                }
+            }
+        };
+        check(2000);
+        AppendAll(base, part(2000, 3000));
+        AppendAll(grid, part(3000, 4000));
+        check(records.size());
+        // Too many finer parts for the caller's budget: nothing is visited.
+        int visits = 0;
+        EXPECT_FALSE(
+            grid.VisitNearBox({1, 1, 1}, {9, 9, 9}, 0.8, 1000,
+                              [&](const CellKey&, const GridRecord&) { return ++visits, false; }));
+        EXPECT_EQ(visits, 0);
     }
 }

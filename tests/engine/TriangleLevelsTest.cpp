@@ -368,16 +368,22 @@ TEST(CoverageTest, SiblingsAgreeWithTheSingleSearchWhateverRecordIsTriedFirst) {
     for (size_t c = 0; c < cases.size(); ++c) {
         NeighbourGrid grid;
         FillGrid(grid, {});
-        // One record per cell: later appends move no stored record.
-        std::vector<GatheredRecord> likely;
+        std::vector<CellKey> keys;
         for (const CellRecord& r : cases[c].records) {
             CellKey key;
             ASSERT_TRUE(grid.CellOfPoint(r.position, key));
-            likely.push_back(grid.Append(key, r, Matrix3x4()));
-            EXPECT_TRUE(likely.back().key == key);
-            EXPECT_EQ(likely.back().record->position, r.position);
+            const GatheredRecord stored = grid.Append(key, r, Matrix3x4());
+            EXPECT_TRUE(stored.key == key);
+            EXPECT_EQ(stored.record->position, r.position);
+            keys.push_back(key);
         }
-        likely.push_back({});
+        // A later append may move stored records: take them once all are in.
+        std::vector<GatheredRecord> likely{{}};
+        for (const CellKey& key : keys)
+            grid.VisitCell(key, [&](const GridRecord& r, const RecordHandle&) {
+                likely.push_back({key, &r});
+                return false;
+            });
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(IsTriangleCovered(grid, children[k]), cases[c].covered[k])
                 << c << " child " << k;
