@@ -73,8 +73,9 @@ struct DartArea {
     // tell whether it still holds.
     uint64_t levelChanges = 0;
     // The last guess at the next pick: for which next two outputs and level
-    // state it was made, and the level and slot it found. Removals from the
-    // levels keep the slot's rank current, or drop the guess with the slot.
+    // state it was made, and the level, slot and rank it found. Removals
+    // from the levels keep slot and rank current, or drop the guess with its
+    // node.
     struct LikelyPick {
         bool valid = false;
         uint32_t outputs[2] = {0, 0};

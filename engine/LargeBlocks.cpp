@@ -8,6 +8,8 @@ namespace DistributionLibrary {
 
 namespace {
 
+constexpr size_t kCacheLine = 64;
+
 size_t roundedToLargeBlocks(size_t bytes) {
     if (bytes > std::numeric_limits<size_t>::max() - kLargeBlockBytes) throw std::bad_alloc();
     return (bytes + kLargeBlockBytes - 1) & ~(kLargeBlockBytes - 1);
@@ -16,7 +18,8 @@ size_t roundedToLargeBlocks(size_t bytes) {
 }  // namespace
 
 void* AllocateBlock(size_t bytes, bool hugePages) {
-    if (bytes < kLargeBlockBytes) return ::operator new(bytes);
+    // Small blocks start on a cache line, as a level's slot blocks do.
+    if (bytes < kLargeBlockBytes) return ::operator new(bytes, std::align_val_t(kCacheLine));
     const size_t size = roundedToLargeBlocks(bytes);
 #if defined(__linux__)
     // Mapped with room to align, the slack on either side given back.
@@ -39,7 +42,7 @@ void* AllocateBlock(size_t bytes, bool hugePages) {
 
 void FreeBlock(void* block, size_t bytes) {
     if (bytes < kLargeBlockBytes) {
-        ::operator delete(block);
+        ::operator delete(block, std::align_val_t(kCacheLine));
         return;
     }
 #if defined(__linux__)

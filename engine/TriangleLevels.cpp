@@ -142,13 +142,15 @@ void LeaveLevel(DartArea& area, const NodePick& pick) {
     level.nodes.Erase(pick.slot);
     ++area.levelChanges;
     // Keeps the guess at the next pick true to the levels: appended nodes
-    // come after it, so only a removal before it moves its rank.
+    // come after it, so only a removal before it moves it.
     DartArea::LikelyPick& likely = area.likelyPick;
     if (likely.valid && likely.level == pick.level) {
-        if (pick.slot < likely.slot)
+        if (pick.slot < likely.slot) {
             --likely.rank;
-        else if (pick.slot == likely.slot)
+            likely.slot = LevelNodes::SlotAfterErase(likely.slot, pick.slot);
+        } else if (pick.slot == likely.slot) {
             likely.valid = false;
+        }
     }
     level.sum -= weight;
     if (level.nodes.empty()) {

@@ -14,7 +14,8 @@
 
 namespace DistributionLibrary {
 
-// A chosen node with where it sits: its level and its slot in the level.
+// A chosen node with where it sits: its level and its slot in the level,
+// which holds until a node leaves the level.
 struct NodePick {
     TriangleNode* node = nullptr;
     size_t level = 0;

@@ -1,8 +1,9 @@
-// A power-of-two weight class of choosable nodes. Its nodes keep their order
-// under removal, and both finding the k-th node and removing one cost
-// O(log n): occupied slots are marked in groups of 512 slots whose bits share
-// one cache line, and a Fenwick tree over the groups' counts (small enough to
-// stay in the nearest cache) finds the group that holds the k-th node.
+// A power-of-two weight class of choosable nodes, in the order they joined,
+// which removals keep. Nodes sit packed at the front of blocks of 64 slots: a
+// removal moves the later nodes of its block down by one. Finding the k-th
+// node reads only small counts (a Fenwick tree over groups of 16 blocks, then
+// the group's block counts, both small enough to stay in a near cache) before
+// its slot, so a guess at a coming pick can fetch that slot without waiting.
 #pragma once
 
 #include <cstddef>
@@ -18,31 +19,36 @@ class LevelNodes {
 public:
     size_t size() const { return alive; }
     bool empty() const { return alive == 0; }
-    void Reserve(size_t n) { slots.reserve(n); }
-    // Appends a node after all others and returns its slot.
+    // Appends a node after all others and returns its slot. Slots of other
+    // nodes stay as they are.
     size_t PushBack(TriangleNode* node);
     // The slot of the k-th node in order (k < size()).
     size_t SlotOfRank(size_t k) const;
-    // The same as SlotOfRank(k), found from a live slot whose rank is known;
-    // cheap when k lies close to that rank.
+    // The same as SlotOfRank(k), found from the slot of a node whose rank is
+    // known; cheap when k lies close to that rank.
     size_t SlotOfRankNear(size_t k, size_t slot, size_t rankOfSlot) const;
-    TriangleNode* At(size_t slot) const { return slots[slot]; }
-    void PrefetchSlot(size_t slot) const { __builtin_prefetch(&slots[slot]); }
+    TriangleNode* At(size_t slot) const { return entries[slot]; }
+    void PrefetchSlot(size_t slot) const { __builtin_prefetch(&entries[slot]); }
+    // Removes the node at slot, keeping the order of the others.
     void Erase(size_t slot);
+    // Where the node at slot sits after the node at erased, an earlier slot,
+    // was removed.
+    static size_t SlotAfterErase(size_t slot, size_t erased) {
+        return slot / kBlockSlots == erased / kBlockSlots ? slot - 1 : slot;
+    }
     void Clear();
 
 private:
     void Grow();
 
-    static constexpr size_t kWordsPerGroup = 8;
-    static constexpr size_t kGroupSlots = 64 * kWordsPerGroup;
-    struct alignas(64) Group {
-        uint64_t words[kWordsPerGroup] = {};
-    };
+    static constexpr size_t kBlockSlots = 64;
+    static constexpr size_t kGroupBlocks = 16;
 
-    // Removed nodes leave their slot behind, its bit cleared.
-    std::vector<TriangleNode*, BlockAllocator<TriangleNode*>> slots;
-    std::vector<Group> occupied;
+    // Whole blocks; a block's nodes fill its first counts[block] slots.
+    std::vector<TriangleNode*, BlockAllocator<TriangleNode*>> entries;
+    // Per block, padded with empty blocks to whole groups.
+    std::vector<uint8_t> counts;
+    size_t blocks = 0;
     // 1-based Fenwick tree over the groups' counts, sized to the smallest
     // power of two that holds them (tree.size() - 1 groups).
     std::vector<int32_t> tree;

@@ -112,35 +112,47 @@ TEST(TriangleNodeTest, MiddleChildKeepsTheCentroidAndChildrenShareTheArea) {
 TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
     LevelNodes level;
     std::vector<TriangleNode> storage(5000);
-    std::vector<size_t> model;  // live slots, in order
+    std::vector<const TriangleNode*> model;  // live nodes, in order
     boost::random::mt19937 generator(3);
+    // A known node, followed through the removals as a guess at a pick is.
+    size_t fingerSlot = 0, fingerRank = 0;
     for (size_t i = 0; i < storage.size(); ++i) {
-        model.push_back(level.PushBack(&storage[i]));
+        const size_t slot = level.PushBack(&storage[i]);
+        ASSERT_EQ(level.At(slot), &storage[i]);
+        model.push_back(&storage[i]);
+        if (i == 0) fingerSlot = slot;
         // Remove a random live node now and then, and check some ranks.
         if (i % 3 == 2) {
             const size_t k = generator() % model.size();
-            level.Erase(model[k]);
+            const size_t erased = level.SlotOfRank(k);
+            level.Erase(erased);
             model.erase(model.begin() + static_cast<long>(k));
-        }
-        if (i % 97 == 0) {
-            for (size_t k = 0; k < model.size(); k += 1 + model.size() / 17) {
-                ASSERT_EQ(level.SlotOfRank(k), model[k]) << i << " " << k;
+            if (k < fingerRank) {
+                --fingerRank;
+                fingerSlot = LevelNodes::SlotAfterErase(fingerSlot, erased);
+            } else if (k == fingerRank) {
+                fingerRank = generator() % model.size();
+                fingerSlot = level.SlotOfRank(fingerRank);
             }
-            // From a known node, ranks nearby, across words and groups, and
-            // far off.
-            const size_t from = generator() % model.size();
-            for (long delta : {0L, 1L, -1L, 3L, -3L, 40L, -40L, 300L, -300L, 2000L, -2000L}) {
-                const long k = static_cast<long>(from) + delta;
+        }
+        ASSERT_EQ(level.At(fingerSlot), model[fingerRank]) << i;
+        if (i % 97 == 0) {
+            for (size_t k = 0; k < model.size(); k += 1 + model.size() / 17)
+                ASSERT_EQ(level.At(level.SlotOfRank(k)), model[k]) << i << " " << k;
+            // From the known node, ranks nearby, across blocks, and far off.
+            for (long delta : {0L, 1L, -1L, 3L, -3L, 40L, -40L, 100L, -100L, 300L, -300L, 2000L,
+                               -2000L}) {
+                const long k = static_cast<long>(fingerRank) + delta;
                 if (k < 0 || k >= static_cast<long>(model.size())) continue;
-                ASSERT_EQ(level.SlotOfRankNear(static_cast<size_t>(k), model[from], from),
+                ASSERT_EQ(level.At(level.SlotOfRankNear(static_cast<size_t>(k), fingerSlot,
+                                                        fingerRank)),
                           model[static_cast<size_t>(k)])
-                    << i << " " << from << " " << delta;
+                    << i << " " << fingerRank << " " << delta;
             }
         }
     }
     ASSERT_EQ(level.size(), model.size());
-    for (size_t k = 0; k < model.size(); ++k)
-        ASSERT_EQ(level.At(level.SlotOfRank(k)), &storage[model[k]]);
+    for (size_t k = 0; k < model.size(); ++k) ASSERT_EQ(level.At(level.SlotOfRank(k)), model[k]);
 }
 
 TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
