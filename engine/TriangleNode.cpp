@@ -88,6 +88,8 @@ bool HasFiniteCorners(const TriangleNode& node) {
 }
 
 TriangleNode* NodeArena::Add(const TriangleNode& node) {
+    static_assert(sizeof(TriangleNode) == 96 && kLargeBlockBytes % 64 == 0,
+                  "nodes of a chunk each span two cache lines");
     static_assert(std::is_trivially_copyable<TriangleNode>::value &&
                       std::is_trivially_destructible<TriangleNode>::value,
                   "chunks hold nodes without constructing or destroying them");

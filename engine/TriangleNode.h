@@ -13,14 +13,16 @@
 
 namespace DistributionLibrary {
 
+// 96 bytes without padding: in an arena (whose chunks start on a cache line)
+// every node spans exactly two cache lines.
 struct TriangleNode {
     Point3D p0, p1, p2;
     // Area, times the mask mean when a mask is set.
     double weight = 0.0;
-    // The mesh triangle the node lies in.
-    int32_t root = -1;
     // The node it was split from; null for a mesh triangle.
     const TriangleNode* parent = nullptr;
+    // The mesh triangle the node lies in.
+    int32_t root = -1;
     // -1 for a root; 0, 1, 2 for the corner children; 3 for the middle one.
     int32_t child = -1;
 };
