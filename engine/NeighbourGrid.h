@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <limits>
+#include <new>
 #include <vector>
 
+#include "LargeBlocks.h"
 #include "Matrix3x4.h"
 #include "Point3D.h"
 
@@ -70,6 +73,41 @@ struct RecordHandle {
     const Matrix3x4& transform() const;
 };
 
+// Allocator of the grid's large tables: a search reads them at random, so
+// tables of 2 MiB and more take huge pages where the system offers them (see
+// LargeBlocks.h); smaller ones keep T's alignment.
+template <typename T>
+struct GridAllocator {
+    using value_type = T;
+
+    GridAllocator() = default;
+    template <typename U>
+    GridAllocator(const GridAllocator<U>&) {}
+
+    T* allocate(size_t n) {
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
+        const size_t bytes = n * sizeof(T);
+        if (bytes >= kLargeBlockBytes) return static_cast<T*>(AllocateBlock(bytes));
+        return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
+    }
+    void deallocate(T* p, size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes >= kLargeBlockBytes)
+            FreeBlock(p, bytes);
+        else
+            ::operator delete(p, std::align_val_t(alignof(T)));
+    }
+
+    template <typename U>
+    bool operator==(const GridAllocator<U>&) const {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const GridAllocator<U>&) const {
+        return false;
+    }
+};
+
 // Open-addressing map from keys to 32-bit values: a lookup usually reads one
 // cache line, where a map of linked nodes reads two or more. Growing keeps the
 // table as it was when memory runs out.
@@ -108,7 +146,8 @@ private:
         Key key{};
         uint32_t value = kNone;
     };
-    static void place(std::vector<Slot>& table, const Key& key, uint32_t value) {
+    static void place(std::vector<Slot, GridAllocator<Slot>>& table, const Key& key,
+                      uint32_t value) {
         const size_t mask = table.size() - 1;
         size_t i = Hash()(key) & mask;
         while (table[i].value != kNone) i = (i + 1) & mask;
@@ -116,13 +155,13 @@ private:
         table[i].value = value;
     }
     void grow() {
-        std::vector<Slot> larger(slots.empty() ? 16 : 2 * slots.size());
+        std::vector<Slot, GridAllocator<Slot>> larger(slots.empty() ? 16 : 2 * slots.size());
         for (const Slot& slot : slots)
             if (slot.value != kNone) place(larger, slot.key, slot.value);
         slots.swap(larger);
     }
 
-    std::vector<Slot> slots;
+    std::vector<Slot, GridAllocator<Slot>> slots;
     size_t used = 0;
 };
 
@@ -309,12 +348,12 @@ private:
     bool flat = true;
     // Flat: every cell, by its linear key. Hashed: the cells that hold
     // records, in the order of their first record, found through cellTable.
-    std::vector<Cell> cells;
+    std::vector<Cell, GridAllocator<Cell>> cells;
     ProbeTable<CellKey, KeyHash> cellTable;
     // Records after a cell's first; a full cell's run moves to the end of the
     // pool with twice the room. poolIndex holds their record numbers.
-    std::vector<GridRecord> pool;
-    std::vector<uint32_t> poolIndex;
+    std::vector<GridRecord, GridAllocator<GridRecord>> pool;
+    std::vector<uint32_t, GridAllocator<uint32_t>> poolIndex;
     std::vector<CellKey> cellKeys;
     // By record number.
     std::vector<RecordRest> rests;
@@ -325,7 +364,7 @@ private:
     mutable FineState fineState = FineState::Unbuilt;
     mutable ProbeTable<FineKey, FineKeyHash> fineParts;
     mutable std::vector<FineRun> fineRuns;
-    mutable std::vector<FineEntry> fineEntries;
+    mutable std::vector<FineEntry, GridAllocator<FineEntry>> fineEntries;
     const NeighbourGrid* base = nullptr;
 };
 
