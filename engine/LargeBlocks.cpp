@@ -27,8 +27,8 @@ void* AllocateBlock(size_t bytes, bool hugePages) {
     void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) throw std::bad_alloc();
     char* const start = static_cast<char*>(map);
-    const size_t lead = (kLargeBlockBytes - reinterpret_cast<size_t>(start) % kLargeBlockBytes) %
-                        kLargeBlockBytes;
+    const size_t lead =
+        (kLargeBlockBytes - reinterpret_cast<size_t>(start) % kLargeBlockBytes) % kLargeBlockBytes;
     if (lead > 0) munmap(start, lead);
     munmap(start + lead + size, kLargeBlockBytes - lead);
     // Only a hint: without huge pages the block serves the same.

@@ -140,13 +140,13 @@ TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
             for (size_t k = 0; k < model.size(); k += 1 + model.size() / 17)
                 ASSERT_EQ(level.At(level.SlotOfRank(k)), model[k]) << i << " " << k;
             // From the known node, ranks nearby, across blocks, and far off.
-            for (long delta : {0L, 1L, -1L, 3L, -3L, 40L, -40L, 100L, -100L, 300L, -300L, 2000L,
-                               -2000L}) {
+            for (long delta :
+                 {0L, 1L, -1L, 3L, -3L, 40L, -40L, 100L, -100L, 300L, -300L, 2000L, -2000L}) {
                 const long k = static_cast<long>(fingerRank) + delta;
                 if (k < 0 || k >= static_cast<long>(model.size())) continue;
-                ASSERT_EQ(level.At(level.SlotOfRankNear(static_cast<size_t>(k), fingerSlot,
-                                                        fingerRank)),
-                          model[static_cast<size_t>(k)])
+                ASSERT_EQ(
+                    level.At(level.SlotOfRankNear(static_cast<size_t>(k), fingerSlot, fingerRank)),
+                    model[static_cast<size_t>(k)])
                     << i << " " << fingerRank << " " << delta;
             }
         }
