@@ -24,6 +24,7 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
     flat = total <= flatCellLimit;
     cells.assign(flat ? total : 0, Cell());
     cellTable.clear();
+    occupied.assign(!flat && total <= kOccupancyLimit ? (total + 63) / 64 : 0, 0);
     pool.clear();
     poolIndex.clear();
     cellKeys.clear();
@@ -90,6 +91,10 @@ GatheredRecord NeighbourGrid::Append(const CellKey& key, CellRecord record,
             } catch (...) {
                 cells.pop_back();
                 throw;
+            }
+            if (!occupied.empty()) {
+                const uint64_t bit = linear(key);
+                occupied[bit >> 6] |= uint64_t(1) << (bit & 63);
             }
         }
     }

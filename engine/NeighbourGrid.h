@@ -284,6 +284,10 @@ private:
             const Cell& cell = cells[linear(key)];
             return cell.count == 0 ? nullptr : &cell;
         }
+        if (!occupied.empty()) {
+            const uint64_t place = linear(key);
+            if (!(occupied[place >> 6] >> (place & 63) & 1)) return nullptr;
+        }
         const uint32_t* number = cellTable.find(key);
         return number == nullptr ? nullptr : &cells[*number];
     }
@@ -350,6 +354,11 @@ private:
     // records, in the order of their first record, found through cellTable.
     std::vector<Cell, GridAllocator<Cell>> cells;
     ProbeTable<CellKey, KeyHash> cellTable;
+    // Hashed, up to kOccupancyLimit cells: one bit per cell, set when the
+    // cell holds records. Most cells around a surface are empty, and a bit
+    // tells so without a probe of the hash.
+    static constexpr uint64_t kOccupancyLimit = uint64_t(1) << 27;
+    std::vector<uint64_t, GridAllocator<uint64_t>> occupied;
     // Records after a cell's first; a full cell's run moves to the end of the
     // pool with twice the room. poolIndex holds their record numbers.
     std::vector<GridRecord, GridAllocator<GridRecord>> pool;

@@ -186,15 +186,20 @@ std::vector<double> Radii(const NeighbourGrid& grid) {
 
 TEST(NeighbourGridTest, HashedCellsShowWhatTheFlatTableShows) {
     const std::vector<CellRecord> records = ScatteredRecords(3000, 7);
-    NeighbourGrid flat, hashed;
+    NeighbourGrid flat, hashed, huge;
     flat.Reset({0, 0, 0}, 1.0, 40, 40, 40, 64000);
     hashed.Reset({0, 0, 0}, 1.0, 40, 40, 40, 1);
+    // Too many cells for a bit per cell: every lookup probes the hash.
+    huge.Reset({0, 0, 0}, 1.0, 4000, 4000, 4000);
     AppendAll(flat, records);
     AppendAll(hashed, records);
+    AppendAll(huge, records);
     const std::vector<double> expected = Radii(flat);
     ASSERT_EQ(expected.size(), records.size());
     EXPECT_EQ(Radii(hashed), expected);
+    EXPECT_EQ(Radii(huge), expected);
     EXPECT_EQ(hashed.OwnKeys().size(), flat.OwnKeys().size());
+    EXPECT_EQ(huge.OwnKeys(), flat.OwnKeys());
     EXPECT_GT(flat.OwnKeys().size(), 2000u);
 }
 
