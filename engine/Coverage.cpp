@@ -7,6 +7,9 @@ namespace DistributionLibrary {
 
 namespace {
 
+// The tests below are forced inline: the coverage search runs them for every
+// record it meets in every refinement, and calls cost more than they do.
+
 // Squared distances decide against R alone when they lie clearly apart from
 // R * R (the margin is far above the rounding of the square and the square
 // root); the square root is taken only in between. R * R must be a normal
@@ -14,7 +17,7 @@ namespace {
 bool SquareDecides(double R) { return R > 1e-100 && R < 1e100; }
 
 // Whether distance(p, c) <= R.
-bool Within(const Point3D& p, const Point3D& c, double R) {
+[[gnu::always_inline]] inline bool Within(const Point3D& p, const Point3D& c, double R) {
     const Point3D d = p - c;
     const double squared = dot(d, d);
     if (SquareDecides(R)) {
@@ -25,7 +28,7 @@ bool Within(const Point3D& p, const Point3D& c, double R) {
 }
 
 // Whether distance(a, b) > R.
-bool FartherThan(const Point3D& a, const Point3D& b, double R) {
+[[gnu::always_inline]] inline bool FartherThan(const Point3D& a, const Point3D& b, double R) {
     const Point3D d = a - b;
     const double squared = dot(d, d);
     if (SquareDecides(R)) {
@@ -71,18 +74,20 @@ bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo
     return CoverageBox(grid, corners, lo, hi);
 }
 
-bool InBox(const CellKey& k, const int64_t lo[3], const int64_t hi[3]) {
+[[gnu::always_inline]] inline bool InBox(const CellKey& k, const int64_t lo[3],
+                                         const int64_t hi[3]) {
     return k.x >= lo[0] && k.x <= hi[0] && k.y >= lo[1] && k.y <= hi[1] && k.z >= lo[2] &&
            k.z <= hi[2];
 }
 
-bool Covers(const GridRecord& r, const TriangleNode& node) {
+[[gnu::always_inline]] inline bool Covers(const GridRecord& r, const TriangleNode& node) {
     return Within(node.p0, r.position, r.coverRadius) &&
            Within(node.p1, r.position, r.coverRadius) && Within(node.p2, r.position, r.coverRadius);
 }
 
 // Whether the record's disc can reach into the box at all.
-bool ReachesBox(const GridRecord& r, const Point3D& lo, const Point3D& hi) {
+[[gnu::always_inline]] inline bool ReachesBox(const GridRecord& r, const Point3D& lo,
+                                              const Point3D& hi) {
     const double R = r.coverRadius;
     if (!(R >= 0.0)) return !(R < 0.0);  // NaN: leave it to the exact test
     const double c[3] = {r.position.x, r.position.y, r.position.z};
