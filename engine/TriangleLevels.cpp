@@ -130,9 +130,10 @@ void PrefetchLikelyPick(DartArea& area, bool node) {
         nodes.PrefetchSlot(likely.slot);
         return;
     }
+    // A node of an arena spans two cache lines: its first and last byte name
+    // both. Each further prefetch would wait for a free miss buffer.
     const char* at = reinterpret_cast<const char*>(nodes.At(likely.slot));
-    for (size_t offset = 0; offset < sizeof(TriangleNode); offset += 64)
-        __builtin_prefetch(at + offset);
+    __builtin_prefetch(at);
     __builtin_prefetch(at + sizeof(TriangleNode) - 1);
 }
 
