@@ -41,7 +41,7 @@ bool SquareDecides(double R) { return R > 1e-100 && R < 1e100; }
 // A record covers a node only if all corners lie within its cover radius, so
 // no two corners can be farther apart than twice the largest radius (with a
 // margin far above rounding error).
-bool tooLargeToCover(const TriangleNode& n, double largestCover) {
+[[gnu::always_inline]] inline bool tooLargeToCover(const TriangleNode& n, double largestCover) {
     const double magnitude = std::max({std::fabs(n.p0.x), std::fabs(n.p0.y), std::fabs(n.p0.z),
                                        std::fabs(n.p1.x), std::fabs(n.p1.y), std::fabs(n.p1.z),
                                        std::fabs(n.p2.x), std::fabs(n.p2.y), std::fabs(n.p2.z)});
@@ -53,8 +53,9 @@ bool tooLargeToCover(const TriangleNode& n, double largestCover) {
 // The cells the coverage search visits for a node whose corners lie in the
 // given loose cells, clipped to the grid (only cells inside it can hold
 // records). False when the clipped box is empty.
-bool CoverageBox(const NeighbourGrid& grid, const int64_t* const corners[3], int64_t lo[3],
-                 int64_t hi[3]) {
+[[gnu::always_inline]] inline bool CoverageBox(const NeighbourGrid& grid,
+                                               const int64_t* const corners[3], int64_t lo[3],
+                                               int64_t hi[3]) {
     for (int a = 0; a < 3; ++a) {
         lo[a] = std::max<int64_t>(std::min({corners[0][a], corners[1][a], corners[2][a]}) - 1, 0);
         hi[a] = std::min<int64_t>(std::max({corners[0][a], corners[1][a], corners[2][a]}) + 1,

@@ -6,12 +6,6 @@
 
 namespace DistributionLibrary {
 
-namespace {
-
-const Point3D kCellEpsilon{1e-6, 1e-6, 1e-6};
-
-}  // namespace
-
 void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny,
                           int32_t nz, uint64_t flatCellLimit) {
     gridOrigin = origin;
@@ -154,22 +148,6 @@ bool NeighbourGrid::CellOfPoint(const Point3D& point, CellKey& key) const {
     }
     key = {index[0], index[1], index[2]};
     return true;
-}
-
-void NeighbourGrid::LooseCellOfPoint(const Point3D& point, int64_t index[3]) const {
-    index[0] = index[1] = index[2] = 0;
-    const Point3D offset = point - gridOrigin + kCellEpsilon;
-    if (offset.x < 0.0 || offset.y < 0.0 || offset.z < 0.0) return;
-    const double components[3] = {offset.x, offset.y, offset.z};
-    for (int axis = 0; axis < 3; ++axis) {
-        const double q = components[axis] / size;
-        // Anything at or beyond the count names no existing cell; cap it so
-        // that the conversion stays defined.
-        const double capped =
-            q < static_cast<double>(counts[axis]) ? q : static_cast<double>(counts[axis]);
-        index[axis] = static_cast<int64_t>(capped);
-        if (index[axis] >= counts[axis]) return;
-    }
 }
 
 bool NeighbourGrid::finePart(double coordinate, int axis, int64_t& part) const {

@@ -242,6 +242,9 @@ public:
     const Point3D& origin() const { return gridOrigin; }
 
 private:
+    // Added to a point's offset from the origin before its cell is taken.
+    static constexpr Point3D kCellEpsilon{1e-6, 1e-6, 1e-6};
+
     bool inside(const CellKey& key) const {
         return key.x >= 0 && key.y >= 0 && key.z >= 0 && key.x < counts[0] && key.y < counts[1] &&
                key.z < counts[2];
@@ -455,6 +458,22 @@ bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double re
     if (base != nullptr && base->visitOwnNear(first, last, visit)) return true;
     visitOwnNear(first, last, visit);
     return true;
+}
+
+inline void NeighbourGrid::LooseCellOfPoint(const Point3D& point, int64_t index[3]) const {
+    index[0] = index[1] = index[2] = 0;
+    const Point3D offset = point - gridOrigin + kCellEpsilon;
+    if (offset.x < 0.0 || offset.y < 0.0 || offset.z < 0.0) return;
+    const double components[3] = {offset.x, offset.y, offset.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const double q = components[axis] / size;
+        // Anything at or beyond the count names no existing cell; cap it so
+        // that the conversion stays defined.
+        const double capped =
+            q < static_cast<double>(counts[axis]) ? q : static_cast<double>(counts[axis]);
+        index[axis] = static_cast<int64_t>(capped);
+        if (index[axis] >= counts[axis]) return;
+    }
 }
 
 inline int32_t RecordHandle::model() const { return grid->rests[index].model; }
