@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace DistributionLibrary {
@@ -180,10 +181,36 @@ bool NeighbourGrid::listFine(const CellKey& key, const GridRecord& record) const
             run.capacity = capacity;
         }
         fineEntries[run.offset + run.count++] = {record, key};
+        const double R = record.coverRadius;
+        run.largestCover =
+            std::isnan(R) ? std::numeric_limits<double>::infinity() : std::max(run.largestCover, R);
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
+}
+
+bool NeighbourGrid::outOfReach(int64_t x, int64_t y, int64_t z, const FineRun& run,
+                               const Point3D& lo, const Point3D& hi) const {
+    const double R = run.largestCover;
+    // A disc of negative radius reaches nothing.
+    if (R < 0.0) return true;
+    const int64_t part[3] = {x, y, z};
+    const double origin[3] = {gridOrigin.x, gridOrigin.y, gridOrigin.z};
+    const double l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    double squared = 0.0;
+    for (int a = 0; a < 3; ++a) {
+        // The part's bounds, widened far beyond the rounding of finePart.
+        const double p = static_cast<double>(part[a]);
+        const double slack =
+            1e-9 * (std::fabs(origin[a]) + (std::fabs(p) + 1.0) * size) + 1e-6 * size;
+        const double from = origin[a] + p * size / kFineSplit - slack;
+        const double to = origin[a] + (p + 1.0) * size / kFineSplit + slack;
+        const double gap = from > h[a] ? from - h[a] : (l[a] > to ? l[a] - to : 0.0);
+        squared += gap * gap;
+    }
+    // The searches' own reach test allows R * R * (1 + 1e-9).
+    return squared > R * R * (1.0 + 1e-6);
 }
 
 bool NeighbourGrid::fineAtHand() const {

@@ -218,12 +218,12 @@ public:
     void PrefetchAround(const CellKey& key) const;
 
     // Visits, as visit(const CellKey&, const GridRecord&) and in no
-    // particular order, every record whose position lies within reach of the
-    // box [lo, hi] (and maybe a few more), through a finer index of the
-    // records. Returns false, visiting nothing, when that index would cost
-    // more than maxFineCells lookups or is not at hand; the caller then
-    // searches the cells. The index is built at its first use (so grids whose
-    // searches never need it do not keep it) and kept from then on.
+    // particular order, every record whose cover disc reaches the box
+    // [lo, hi] (and maybe a few more), through a finer index of the records;
+    // reach must be at least the largest cover radius. Returns false, visiting nothing, when that
+    // index would cost more than maxFineCells lookups or is not at hand; the caller then searches
+    // the cells. The index is built at its first use (so grids whose searches never need it do not
+    // keep it) and kept from then on.
     template <typename Visit>
     bool VisitNearBox(const Point3D& lo, const Point3D& hi, double reach, int64_t maxFineCells,
                       Visit&& visit) const;
@@ -335,6 +335,8 @@ private:
     };
     struct FineRun {
         uint32_t offset = 0, count = 0, capacity = 0;
+        // The largest cover radius in the run (infinite when one is NaN).
+        double largestCover = -std::numeric_limits<double>::infinity();
     };
     enum class FineState { Unbuilt, Built, Dropped };
     // The fine part of a coordinate on one axis, or false when it is too far
@@ -346,8 +348,12 @@ private:
     // memory drops it for good (the searches then take the cells).
     bool fineAtHand() const;
     void dropFine() const;
+    // Whether no disc of a part's run can reach the box [lo, hi].
+    bool outOfReach(int64_t x, int64_t y, int64_t z, const FineRun& run, const Point3D& lo,
+                    const Point3D& hi) const;
     template <typename Visit>
-    bool visitOwnNear(const int64_t lo[3], const int64_t hi[3], Visit& visit) const;
+    bool visitOwnNear(const int64_t first[3], const int64_t last[3], const Point3D& lo,
+                      const Point3D& hi, Visit& visit) const;
 
     Point3D gridOrigin;
     double size = 0.0;
@@ -423,14 +429,16 @@ bool NeighbourGrid::VisitBlock(const int64_t lo[3], const int64_t hi[3], Visit&&
 }
 
 template <typename Visit>
-bool NeighbourGrid::visitOwnNear(const int64_t lo[3], const int64_t hi[3], Visit& visit) const {
+bool NeighbourGrid::visitOwnNear(const int64_t first[3], const int64_t last[3], const Point3D& lo,
+                                 const Point3D& hi, Visit& visit) const {
     if (ownRecords == 0) return false;
-    for (int64_t x = lo[0]; x <= hi[0]; ++x)
-        for (int64_t y = lo[1]; y <= hi[1]; ++y)
-            for (int64_t z = lo[2]; z <= hi[2]; ++z) {
+    for (int64_t x = first[0]; x <= last[0]; ++x)
+        for (int64_t y = first[1]; y <= last[1]; ++y)
+            for (int64_t z = first[2]; z <= last[2]; ++z) {
                 const uint32_t* run = fineParts.find({x, y, z});
                 if (run == nullptr) continue;
                 const FineRun& r = fineRuns[*run];
+                if (outOfReach(x, y, z, r, lo, hi)) continue;
                 for (uint32_t e = r.offset; e < r.offset + r.count; ++e)
                     if (visit(fineEntries[e].key, fineEntries[e].record)) return true;
             }
@@ -455,8 +463,8 @@ bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double re
         if (cells > maxFineCells) return false;
     }
     if (!fineAtHand() || (base != nullptr && !base->fineAtHand())) return false;
-    if (base != nullptr && base->visitOwnNear(first, last, visit)) return true;
-    visitOwnNear(first, last, visit);
+    if (base != nullptr && base->visitOwnNear(first, last, lo, hi, visit)) return true;
+    visitOwnNear(first, last, lo, hi, visit);
     return true;
 }
 

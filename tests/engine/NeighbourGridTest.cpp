@@ -204,7 +204,8 @@ TEST(NeighbourGridTest, HashedCellsShowWhatTheFlatTableShows) {
 }
 
 // The finer index is made at the first search that may use it; records
-// appended before and after, own or the base's, must all be found.
+// appended before and after, own or the base's, must all be found when their
+// cover disc reaches the box searched.
 TEST(NeighbourGridTest, FinerIndexFindsEveryRecordWithinReachBeforeAndAfterItIsMade) {
     const std::vector<CellRecord> records = ScatteredRecords(4000, 11);
     const auto part = [&](size_t from, size_t to) {
@@ -218,7 +219,8 @@ TEST(NeighbourGridTest, FinerIndexFindsEveryRecordWithinReachBeforeAndAfterItIsM
         grid.ShareBase(&base);
         AppendAll(grid, part(1000, 2000));
         const auto check = [&](size_t known) {
-            // Boxes about a cell wide, reach 0.8: a finer part is a quarter cell.
+            // Boxes about a cell wide; the reach is the largest cover radius,
+            // and a finer part is a quarter cell.
             for (int q = 0; q < 40; ++q) {
                 const Point3D lo{0.9 * q, 37.0 - 0.85 * q, 3.0 + 0.8 * q};
                 const Point3D hi = lo + Point3D{0.7, 0.4, 0.5};
@@ -230,13 +232,14 @@ TEST(NeighbourGridTest, FinerIndexFindsEveryRecordWithinReachBeforeAndAfterItIsM
                     seen.push_back(r.position);
                     return false;
                 };
-                ASSERT_TRUE(grid.VisitNearBox(lo, hi, 0.8, 1000, visit));
+                ASSERT_TRUE(grid.VisitNearBox(lo, hi, 2.5, 20000, visit));
                 for (size_t i = 0; i < known; ++i) {
                     const Point3D& p = records[i].position;
                     const double dx = std::max({lo.x - p.x, 0.0, p.x - hi.x});
                     const double dy = std::max({lo.y - p.y, 0.0, p.y - hi.y});
                     const double dz = std::max({lo.z - p.z, 0.0, p.z - hi.z});
-                    if (dx * dx + dy * dy + dz * dz > 0.8 * 0.8) continue;
+                    const double R = records[i].coverRadius;
+                    if (dx * dx + dy * dy + dz * dz > R * R) continue;
                     EXPECT_NE(std::find(seen.begin(), seen.end(), p), seen.end())
                         << "record " << i << " query " << q << " limit " << limit;
                 }
