@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -35,7 +36,9 @@ TEST(ModuleResourcesTest, StringsAreReadOnlyOnceTheModuleIsAttached) {
 }
 
 TEST(ModuleResourcesTest, LongStringsAreCutToTheBufferAndEmptyOnesAreMissing) {
-    const std::string script = ::testing::TempDir() + "module_resources_test.rc";
+    // Other test processes may run at the same time: the name is this process's own.
+    const std::string script =
+        ::testing::TempDir() + "module_resources_test_" + std::to_string(getpid()) + ".rc";
     {
         std::ofstream out(script);
         out << "STRINGTABLE\nBEGIN\n    7 \"" << std::string(300, 'x') << "\"\n    8 \"\"\nEND\n";

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "win/win_system.h"
 #include "win_api.h"
@@ -11,7 +13,9 @@ namespace {
 class WinStandInTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        script_ = ::testing::TempDir() + "win_standin_test.rc";
+        // Test cases run as parallel processes: each writes a script of its own.
+        script_ = ::testing::TempDir() + "win_standin_test_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rc";
         {
             std::ofstream out(script_);
             out << "// comment\n"
