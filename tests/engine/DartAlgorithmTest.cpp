@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -183,6 +184,37 @@ std::vector<Fixture> Fixtures() {
         f.parameters = p;
         fixtures.push_back(f);
     }
+    // Two slopes far apart: the neighbour grid has millions of cells, so it
+    // hashes them, and a large obstacle makes the cells wide against the
+    // copies' clear discs. Once on one thread and once in parallel areas.
+    for (const bool parallel : {false, true}) {
+        Fixture f;
+        f.name = parallel ? "far slopes, hashed grid, parallel areas"
+                          : "far slopes, hashed grid, one thread";
+        DistributionLibrary::Mesh near = Tent(8, 3.0, 1.0), far = Tent(8, 3.0, 1.0);
+        const int32_t offset = static_cast<int32_t>(near.vertices.size());
+        for (const Vertex& v : far.vertices)
+            near.vertices.emplace_back(v.x + 30, v.y + 30, v.z + 20);
+        for (Triangle t : far.triangles) {
+            for (int32_t& index : t.vertex) index += offset;
+            near.triangles.push_back(t);
+        }
+        FinishMesh(near);
+        f.mesh = near;
+        DistributionParameters p = Parameters(
+            0.02, Choice({Square(0.02, 0.05), Bar(0.03, 0.01, 0.02)}, {0, 1}, {1, 1}), 5);
+        p.maxDistance = 0.05;
+        p.minScale = 0.8;
+        p.maxScale = 1.2;
+        p.convexHull = true;
+        p.mask = &gStripes;
+        p.multithread = parallel;
+        p.tryLimit = 300;
+        f.parameters = p;
+        f.obstacles = {Obstacle({1.5, 1.5, 1.0}, 1.0, 0), Obstacle({31.0, 31.0, 20.7}, 1.0, 1)};
+        f.obstacleRadius = 0.15;
+        fixtures.push_back(f);
+    }
     return fixtures;
 }
 
@@ -233,11 +265,14 @@ TEST(DartAlgorithmTest, EveryPairAndEveryObstacleKeepsItsSpacing) {
 
 // These digests hold for g++ 12 with -ffp-contract=off and Boost 1.74 (Debian
 // 12): the random streams and the floating-point steps are both part of the
-// result.
+// result. The far-slope digests were taken with the plainer grid and level
+// code that came before the speed work: they pin that it kept every result.
 TEST(DartAlgorithmTest, SameSeedAndInputGiveTheGoldenSamples) {
     const uint64_t golden[] = {2077030845585607630ull, 6454240204319511269ull,
-                               17879099430331277839ull};
+                               17879099430331277839ull, 10146439173422521025ull,
+                               7641024727811455243ull};
     const std::vector<Fixture> fixtures = Fixtures();
+    ASSERT_EQ(fixtures.size(), std::size(golden));
     DartAlgorithm reused;
     for (size_t i = 0; i < fixtures.size(); ++i) {
         const Fixture& f = fixtures[i];
