@@ -201,6 +201,7 @@ bool DartAlgorithm::PrepareGroup() {
     area.generator.seed(
         static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
     area.ClearNodes();
+    area.recycleNodes = NodesReusable();
     BuildWeightLevels(remainderList, area);
     area.limit = totalKeptWeight > 0.0
                      ? TruncClamped(area.totalWeight / totalKeptWeight * 1.1 * p.limit)
@@ -294,10 +295,12 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
 
     PrefetchLikelyPick(area, true);
     const double R = sample.scale * footprint.innerRadius + sample.distance;
-    if (distance(node.p0, P) > R || distance(node.p1, P) > R || distance(node.p2, P) > R)
+    if (distance(node.p0, P) > R || distance(node.p1, P) > R || distance(node.p2, P) > R) {
         RefineTriangle(area, pick, p.mask, p.minDistance, near);
-    else
+    } else {
         LeaveLevel(area, pick);
+        if (area.recycleNodes) area.ownedNodes.Recycle(pick.node);
+    }
     return true;
 }
 

@@ -4,9 +4,9 @@
 // pass ends after tryLimit consecutive failed darts or on cancel.
 #pragma once
 
+#include <atomic>
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_real_distribution.hpp>
-#include <atomic>
 #include <cstddef>
 #include <map>
 #include <shared_mutex>
@@ -58,6 +58,12 @@ private:
     // False when no later dart in area can do anything but fail.
     bool DartCanSucceed(DartArea& area);
     void ReleaseGroup();
+    // Whether nodes may be reused once they leave the levels: only textures
+    // read a node's parent.
+    bool NodesReusable() const {
+        return parameters.mask == nullptr && parameters.scaleTexture == nullptr &&
+               parameters.distanceTexture == nullptr;
+    }
     // The obstacle's grid record for this group; false for an obstacle whose
     // model the table lacks.
     bool ObstacleRecord(const Sample& obstacle, CellRecord& record) const;

@@ -57,6 +57,9 @@ struct DartArea {
     double totalWeight = 0.0;
     // Nodes this area made; the nodes it was given belong to the run.
     NodeArena ownedNodes;
+    // Without textures nothing reads a node's parent, so the nodes this area
+    // made can be reused once they leave the levels.
+    bool recycleNodes = false;
     std::vector<Sample> results;
     // Darts thrown in this area's pass.
     int64_t darts = 0;

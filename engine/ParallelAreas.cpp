@@ -124,6 +124,7 @@ void DartAlgorithm::SetupAreas(double totalWeight) {
         area.leftNormal = boost::random::normal_distribution<double>(0.0, p.variance[0]);
         area.rightNormal = boost::random::normal_distribution<double>(0.0, p.variance[1]);
         area.generator.seed(static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
+        area.recycleNodes = NodesReusable();
         BuildWeightLevels(nodesOfArea, area);
         area.limit = totalWeight > 0.0 ? TruncClamped(area.totalWeight / totalWeight * 1.02 * p.limit) : 0;
         area.count = 0;

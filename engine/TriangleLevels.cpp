@@ -168,6 +168,8 @@ void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, 
     SplitTriangle(*pick.node, children);
     bool covered[4];
     CoveredChildren(area.grid, children, covered, likely);
+    // The children are split off: the node itself is not read again.
+    if (area.recycleNodes) area.ownedNodes.Recycle(pick.node);
     const double smallest = minDistance * 1e-4 * minDistance * 3.1415;
     for (int k = 0; k < 4; ++k) {
         TriangleNode& child = children[k];

@@ -1,5 +1,6 @@
 #include "TriangleNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <type_traits>
@@ -93,11 +94,20 @@ TriangleNode* NodeArena::Add(const TriangleNode& node) {
     static_assert(std::is_trivially_copyable<TriangleNode>::value &&
                       std::is_trivially_destructible<TriangleNode>::value,
                   "chunks hold nodes without constructing or destroying them");
+    if (!recycled.empty()) {
+        TriangleNode* reused = recycled.back();
+        recycled.pop_back();
+        *reused = node;
+        return reused;
+    }
     if (count / kChunkNodes >= chunks.size()) {
         // A first chunk mostly stays part empty: it takes memory page by page.
         std::unique_ptr<TriangleNode, ChunkRelease> chunk(
             static_cast<TriangleNode*>(AllocateBlock(kLargeBlockBytes, !chunks.empty())));
+        const uintptr_t start = reinterpret_cast<uintptr_t>(chunk.get());
+        chunkStarts.reserve(chunks.size() + 1);
         chunks.push_back(std::move(chunk));
+        chunkStarts.insert(std::upper_bound(chunkStarts.begin(), chunkStarts.end(), start), start);
     }
     TriangleNode* slot = &(*this)[count];
     new (slot) TriangleNode(node);
@@ -105,8 +115,25 @@ TriangleNode* NodeArena::Add(const TriangleNode& node) {
     return slot;
 }
 
+void NodeArena::Recycle(TriangleNode* node) {
+    if (!owns(node)) return;
+    // Without room on the list the node is simply not reused.
+    try {
+        recycled.push_back(node);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+bool NodeArena::owns(const TriangleNode* node) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(node);
+    auto after = std::upper_bound(chunkStarts.begin(), chunkStarts.end(), at);
+    return after != chunkStarts.begin() && at - *(after - 1) < kLargeBlockBytes;
+}
+
 void NodeArena::Clear() {
     chunks.clear();
+    chunkStarts.clear();
+    recycled.clear();
     count = 0;
 }
 

@@ -41,11 +41,14 @@ float ChildMaskMean(const TriangleNode& node, int child, ITextureSource& mask);
 // Whether all three corners are finite.
 bool HasFiniteCorners(const TriangleNode& node);
 
-// Stores nodes one by one at stable addresses and frees them together. Chunks
-// after the first are backed by huge pages: picks read nodes at random.
+// Stores nodes one by one at stable addresses and frees them together. A node
+// handed back with Recycle may be reused by a later Add.
 class NodeArena {
 public:
     TriangleNode* Add(const TriangleNode& node);
+    // Hands a node of this arena back for reuse; nodes from elsewhere are
+    // left alone. Only for nodes that nothing will read again.
+    void Recycle(TriangleNode* node);
     size_t size() const { return count; }
     TriangleNode& operator[](size_t i) { return chunks[i / kChunkNodes].get()[i % kChunkNodes]; }
     void Clear();
@@ -55,7 +58,13 @@ private:
     struct ChunkRelease {
         void operator()(TriangleNode* chunk) const { FreeBlock(chunk, kLargeBlockBytes); }
     };
+    bool owns(const TriangleNode* node) const;
+
     std::vector<std::unique_ptr<TriangleNode, ChunkRelease>> chunks;
+    // The chunks' addresses in order (every chunk starts on a block
+    // boundary), for telling this arena's nodes from others.
+    std::vector<uintptr_t> chunkStarts;
+    std::vector<TriangleNode*> recycled;
     size_t count = 0;
 };
 

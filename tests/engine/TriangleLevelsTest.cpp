@@ -109,6 +109,33 @@ TEST(TriangleNodeTest, MiddleChildKeepsTheCentroidAndChildrenShareTheArea) {
     EXPECT_EQ(children[3].p2, Point3D(1, 0, 0));
 }
 
+TEST(TriangleNodeTest, ArenaReusesOnlyItsOwnRecycledNodes) {
+    NodeArena arena, other;
+    // More nodes than one chunk holds, so that nodes of a later chunk are
+    // recognised too.
+    std::vector<TriangleNode*> made;
+    for (int i = 0; i < 30000; ++i)
+        made.push_back(arena.Add(RootNode({double(i), 0, 0}, {1, 0, 0}, {0, 1, 0}, i)));
+    TriangleNode* foreign = other.Add(RootNode({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    TriangleNode onStack = RootNode({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    arena.Recycle(foreign);
+    arena.Recycle(&onStack);
+    TriangleNode* fresh = arena.Add(RootNode({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, -5));
+    EXPECT_NE(fresh, foreign);
+    EXPECT_NE(fresh, &onStack);
+    EXPECT_EQ(arena.size(), 30001u);
+
+    arena.Recycle(made[7]);
+    arena.Recycle(made[25000]);
+    EXPECT_EQ(arena.Add(RootNode({5, 5, 5}, {1, 0, 0}, {0, 1, 0}, -1)), made[25000]);
+    EXPECT_EQ(arena.Add(RootNode({6, 6, 6}, {1, 0, 0}, {0, 1, 0}, -2)), made[7]);
+    EXPECT_EQ(made[7]->p0, Point3D(6, 6, 6));
+    EXPECT_EQ(made[7]->root, -2);
+    EXPECT_EQ(made[8]->root, 8);
+    EXPECT_EQ(arena.size(), 30001u);
+    EXPECT_EQ(foreign->root, 0);
+}
+
 TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
     LevelNodes level;
     std::vector<TriangleNode> storage(5000);
