@@ -19,7 +19,8 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
     flat = total <= flatCellLimit;
     cells.assign(flat ? total : 0, Cell());
     cellTable.clear();
-    occupied.assign(!flat && total <= kOccupancyLimit ? (total + 63) / 64 : 0, 0);
+    const bool bits = !flat && total / kCellsPerOccupancyCell <= flatCellLimit;
+    occupied.assign(bits ? (total + 63) / 64 : 0, 0);
     pool.clear();
     poolIndex.clear();
     cellKeys.clear();

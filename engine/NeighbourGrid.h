@@ -131,9 +131,6 @@ public:
             if (slot.key == key) return &slot.value;
         }
     }
-    uint32_t* find(const Key& key) {
-        return const_cast<uint32_t*>(static_cast<const ProbeTable&>(*this).find(key));
-    }
     // Adds an absent key with a value other than kNone.
     void insert(const Key& key, uint32_t value) {
         if (2 * (used + 1) > slots.size()) grow();
@@ -220,10 +217,11 @@ public:
     // Visits, as visit(const CellKey&, const GridRecord&) and in no
     // particular order, every record whose cover disc reaches the box
     // [lo, hi] (and maybe a few more), through a finer index of the records;
-    // reach must be at least the largest cover radius. Returns false, visiting nothing, when that
-    // index would cost more than maxFineCells lookups or is not at hand; the caller then searches
-    // the cells. The index is built at its first use (so grids whose searches never need it do not
-    // keep it) and kept from then on.
+    // reach must be at least the largest cover radius. Returns false,
+    // visiting nothing, when that index would cost more than maxFineCells
+    // lookups or is not at hand; the caller then searches the cells. The
+    // index is built at its first use (so grids whose searches never need it
+    // do not keep it) and kept from then on.
     template <typename Visit>
     bool VisitNearBox(const Point3D& lo, const Point3D& hi, double reach, int64_t maxFineCells,
                       Visit&& visit) const;
@@ -313,8 +311,8 @@ private:
 
     // The finer index: each cell is split into kFineSplit^3 parts, and every
     // record is listed in the part its position lies in, with a copy of its
-    // searched fields on one cache line. It serves coverage searches, whose
-    // reach is often far below the cell size.
+    // searched fields. It serves coverage searches, whose reach is often far
+    // below the cell size.
     static constexpr int kFineSplit = 4;
     struct FineKey {
         int64_t x, y, z;
@@ -363,10 +361,11 @@ private:
     // records, in the order of their first record, found through cellTable.
     std::vector<Cell, GridAllocator<Cell>> cells;
     ProbeTable<CellKey, KeyHash> cellTable;
-    // Hashed, up to kOccupancyLimit cells: one bit per cell, set when the
+    // Hashed, while the bits take at most a quarter of what a flat table
+    // may (128 cells per flat cell allowed): one bit per cell, set when the
     // cell holds records. Most cells around a surface are empty, and a bit
     // tells so without a probe of the hash.
-    static constexpr uint64_t kOccupancyLimit = uint64_t(1) << 27;
+    static constexpr uint64_t kCellsPerOccupancyCell = 128;
     std::vector<uint64_t, GridAllocator<uint64_t>> occupied;
     // Records after a cell's first; a full cell's run moves to the end of the
     // pool with twice the room. poolIndex holds their record numbers.

@@ -186,20 +186,20 @@ std::vector<double> Radii(const NeighbourGrid& grid) {
 
 TEST(NeighbourGridTest, HashedCellsShowWhatTheFlatTableShows) {
     const std::vector<CellRecord> records = ScatteredRecords(3000, 7);
-    NeighbourGrid flat, hashed, huge;
+    NeighbourGrid flat, hashed, withoutBits, huge;
     flat.Reset({0, 0, 0}, 1.0, 40, 40, 40, 64000);
-    hashed.Reset({0, 0, 0}, 1.0, 40, 40, 40, 1);
-    // Too many cells for a bit per cell: every lookup probes the hash.
+    // With a bit per cell that tells empty cells; without, every lookup
+    // probes the hash (too small a budget, or too many cells).
+    hashed.Reset({0, 0, 0}, 1.0, 40, 40, 40, 1000);
+    withoutBits.Reset({0, 0, 0}, 1.0, 40, 40, 40, 1);
     huge.Reset({0, 0, 0}, 1.0, 4000, 4000, 4000);
-    AppendAll(flat, records);
-    AppendAll(hashed, records);
-    AppendAll(huge, records);
+    for (NeighbourGrid* grid : {&flat, &hashed, &withoutBits, &huge}) AppendAll(*grid, records);
     const std::vector<double> expected = Radii(flat);
     ASSERT_EQ(expected.size(), records.size());
-    EXPECT_EQ(Radii(hashed), expected);
-    EXPECT_EQ(Radii(huge), expected);
-    EXPECT_EQ(hashed.OwnKeys().size(), flat.OwnKeys().size());
-    EXPECT_EQ(huge.OwnKeys(), flat.OwnKeys());
+    for (const NeighbourGrid* grid : {&hashed, &withoutBits, &huge}) {
+        EXPECT_EQ(Radii(*grid), expected);
+        EXPECT_EQ(grid->OwnKeys(), flat.OwnKeys());
+    }
     EXPECT_GT(flat.OwnKeys().size(), 2000u);
 }
 
