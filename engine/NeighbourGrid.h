@@ -73,40 +73,6 @@ struct RecordHandle {
     const Matrix3x4& transform() const;
 };
 
-// Allocator of the grid's large tables: a search reads them at random, so
-// tables of 2 MiB and more take huge pages where the system offers them (see
-// LargeBlocks.h); smaller ones keep T's alignment.
-template <typename T>
-struct GridAllocator {
-    using value_type = T;
-
-    GridAllocator() = default;
-    template <typename U>
-    GridAllocator(const GridAllocator<U>&) {}
-
-    T* allocate(size_t n) {
-        if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
-        const size_t bytes = n * sizeof(T);
-        if (bytes >= kLargeBlockBytes) return static_cast<T*>(AllocateBlock(bytes));
-        return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
-    }
-    void deallocate(T* p, size_t n) {
-        const size_t bytes = n * sizeof(T);
-        if (bytes >= kLargeBlockBytes)
-            FreeBlock(p, bytes);
-        else
-            ::operator delete(p, std::align_val_t(alignof(T)));
-    }
-
-    template <typename U>
-    bool operator==(const GridAllocator<U>&) const {
-        return true;
-    }
-    template <typename U>
-    bool operator!=(const GridAllocator<U>&) const {
-        return false;
-    }
-};
 
 // Open-addressing map from keys to 32-bit values: a lookup usually reads one
 // cache line, where a map of linked nodes reads two or more. Growing keeps the
@@ -143,7 +109,7 @@ private:
         Key key{};
         uint32_t value = kNone;
     };
-    static void place(std::vector<Slot, GridAllocator<Slot>>& table, const Key& key,
+    static void place(std::vector<Slot, BlockAllocator<Slot>>& table, const Key& key,
                       uint32_t value) {
         const size_t mask = table.size() - 1;
         size_t i = Hash()(key) & mask;
@@ -152,13 +118,13 @@ private:
         table[i].value = value;
     }
     void grow() {
-        std::vector<Slot, GridAllocator<Slot>> larger(slots.empty() ? 16 : 2 * slots.size());
+        std::vector<Slot, BlockAllocator<Slot>> larger(slots.empty() ? 16 : 2 * slots.size());
         for (const Slot& slot : slots)
             if (slot.value != kNone) place(larger, slot.key, slot.value);
         slots.swap(larger);
     }
 
-    std::vector<Slot, GridAllocator<Slot>> slots;
+    std::vector<Slot, BlockAllocator<Slot>> slots;
     size_t used = 0;
 };
 
@@ -180,7 +146,8 @@ public:
                uint64_t flatCellLimit = kFlatCellLimit);
     // Drops the grid's own records and makes base's records come first in
     // every cell, as if base had been copied into this grid. base must keep
-    // its shape and outlive the use.
+    // its shape and outlive the use. Searches may build base's finer index,
+    // so a base serves one thread at a time, as any grid does.
     void ShareBase(const NeighbourGrid* base);
     // Appends a record to a cell (creating it); the grid keeps its own copy of
     // the transform. Returns the stored record, which stays in place until the
@@ -359,18 +326,18 @@ private:
     bool flat = true;
     // Flat: every cell, by its linear key. Hashed: the cells that hold
     // records, in the order of their first record, found through cellTable.
-    std::vector<Cell, GridAllocator<Cell>> cells;
+    std::vector<Cell, BlockAllocator<Cell>> cells;
     ProbeTable<CellKey, KeyHash> cellTable;
     // Hashed, while the bits take at most a quarter of what a flat table
     // may (128 cells per flat cell allowed): one bit per cell, set when the
     // cell holds records. Most cells around a surface are empty, and a bit
     // tells so without a probe of the hash.
     static constexpr uint64_t kCellsPerOccupancyCell = 128;
-    std::vector<uint64_t, GridAllocator<uint64_t>> occupied;
+    std::vector<uint64_t, BlockAllocator<uint64_t>> occupied;
     // Records after a cell's first; a full cell's run moves to the end of the
     // pool with twice the room. poolIndex holds their record numbers.
-    std::vector<GridRecord, GridAllocator<GridRecord>> pool;
-    std::vector<uint32_t, GridAllocator<uint32_t>> poolIndex;
+    std::vector<GridRecord, BlockAllocator<GridRecord>> pool;
+    std::vector<uint32_t, BlockAllocator<uint32_t>> poolIndex;
     std::vector<CellKey> cellKeys;
     // By record number.
     std::vector<RecordRest> rests;
@@ -381,7 +348,7 @@ private:
     mutable FineState fineState = FineState::Unbuilt;
     mutable ProbeTable<FineKey, FineKeyHash> fineParts;
     mutable std::vector<FineRun> fineRuns;
-    mutable std::vector<FineEntry, GridAllocator<FineEntry>> fineEntries;
+    mutable std::vector<FineEntry, BlockAllocator<FineEntry>> fineEntries;
     const NeighbourGrid* base = nullptr;
 };
 
