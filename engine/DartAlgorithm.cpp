@@ -269,16 +269,9 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
     {
         std::unique_lock<std::shared_mutex> lock(placementLock);
         if (placed >= p.limit) return false;
-        if (accepted) {
-            sample.triangle = node.root;
-            area.results.push_back(sample);
-            ++placed;
-            ++area.count;
-            const double radius = sample.scale * footprint.outerRadius;
-            if (radius > largestRadius) largestRadius = radius;
-            if (progress != nullptr && placed % 10 == 0) progress->Report(placed);
-        }
-        // A dart the mask refused still keeps its space free.
+        // The record goes in first: should memory run out between the two,
+        // the space stays kept and no sample stands without its record. A
+        // dart the mask refused keeps its space free too.
         CellKey key;
         if (area.grid.CellOfPoint(P, key)) {
             CellRecord record;
@@ -290,6 +283,15 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
             record.outerReach = footprint.outerRadius * sample.scale;
             record.coverRadius = footprint.innerRadius * sample.scale + sample.distance;
             near = area.grid.Append(key, record, sample.transform);
+        }
+        if (accepted) {
+            sample.triangle = node.root;
+            area.results.push_back(sample);
+            ++placed;
+            ++area.count;
+            const double radius = sample.scale * footprint.outerRadius;
+            if (radius > largestRadius) largestRadius = radius;
+            if (progress != nullptr && placed % 10 == 0) progress->Report(placed);
         }
     }
 

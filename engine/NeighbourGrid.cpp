@@ -14,12 +14,16 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
     counts[0] = std::max(nx, 0);
     counts[1] = std::max(ny, 0);
     counts[2] = std::max(nz, 0);
-    const uint64_t total = static_cast<uint64_t>(counts[0]) * static_cast<uint64_t>(counts[1]) *
-                           static_cast<uint64_t>(counts[2]);
-    flat = total <= flatCellLimit;
+    // Three counts near the int32 limit multiply past 2^64; such a grid is
+    // hashed by whole keys and has no table indexed by the cell number.
+    uint64_t rows = 0, total = 0;
+    const bool countable = !__builtin_mul_overflow(static_cast<uint64_t>(counts[0]),
+                                                   static_cast<uint64_t>(counts[1]), &rows) &&
+                           !__builtin_mul_overflow(rows, static_cast<uint64_t>(counts[2]), &total);
+    flat = countable && total <= flatCellLimit;
     cells.assign(flat ? total : 0, Cell());
     cellTable.clear();
-    const bool bits = !flat && total / kCellsPerOccupancyCell <= flatCellLimit;
+    const bool bits = countable && !flat && total / kCellsPerOccupancyCell <= flatCellLimit;
     occupied.assign(bits ? (total + 63) / 64 : 0, 0);
     pool.clear();
     poolIndex.clear();

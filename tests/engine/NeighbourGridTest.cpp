@@ -257,3 +257,28 @@ TEST(NeighbourGridTest, FinerIndexFindsEveryRecordWithinReachBeforeAndAfterItIsM
         EXPECT_EQ(visits, 0);
     }
 }
+
+// 2^22 cells per axis make 2^66 in all, more than a cell number can count:
+// cells whose numbers would wrap onto each other must stay apart.
+TEST(NeighbourGridTest, GridOfMoreCellsThanACellNumberCountsKeepsCellsApart) {
+    NeighbourGrid grid;
+    const int32_t n = int32_t(1) << 22;
+    grid.Reset({0, 0, 0}, 1.0, n, n, n);
+    CellRecord record;
+    record.position = {0.5, 0.5, 1.5};
+    record.coverRadius = 0.25;
+    const CellKey near{0, 0, 1}, wrapped{int32_t(1) << 20, 0, 1}, last{n - 1, n - 1, n - 1};
+    grid.Append(near, record, TransformOf(record));
+    record.coverRadius = 0.5;
+    grid.Append(last, record, TransformOf(record));
+    std::vector<double> seen;
+    for (const CellKey& key : {near, wrapped, last})
+        grid.VisitCell(key, [&](const GridRecord& r, const RecordHandle&) {
+            seen.push_back(r.coverRadius);
+            return false;
+        });
+    EXPECT_EQ(seen, (std::vector<double>{0.25, 0.5}));
+    CellKey key;
+    EXPECT_TRUE(grid.CellOfPoint({0.5, 0.5, 1.5}, key));
+    EXPECT_EQ(key, near);
+}

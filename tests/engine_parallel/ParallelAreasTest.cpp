@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <random>
 #include <thread>
 #include <vector>
@@ -267,5 +268,31 @@ TEST(ParallelAreasTest, DartCountCoversEveryAreaAndTheRemainder) {
         algorithm.Compute();
         EXPECT_EQ(algorithm.DartCount(), 0);
         algorithm.Commit();
+    }
+}
+
+// Memory running out as an area accepts a dart (here: the progress sink in
+// the area threads) stops that area; whatever it placed must still hold its
+// space against the remainder pass.
+TEST(ParallelAreasTest, AreaStoppedByMemoryExhaustionKeepsTheSpaceOfWhatItPlaced) {
+    class ExhaustedInAreas : public DL::IReportProgress {
+    public:
+        void Report(int32_t) override {
+            if (std::this_thread::get_id() != caller) throw std::bad_alloc();
+        }
+        void Start(int32_t) override {}
+        void Finish(int32_t) override {}
+        std::thread::id caller = std::this_thread::get_id();
+    };
+    const DL::Mesh mesh = fixtures::makeQuadGrid(100.0, 50);
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        ExhaustedInAreas progress;
+        DartAlgorithm algorithm;
+        const std::vector<Sample> samples =
+            RunOnce(mesh, Parallel(fixtures::fairParameters(1.0, seed)), algorithm, &progress);
+        ASSERT_GT(algorithm.AreaCount(), 1u);
+        ASSERT_GT(samples.size(), 500u);
+        const fixtures::SpacingReport report = fixtures::checkSpacing(samples, 1.0 - 1e-6);
+        EXPECT_EQ(report.violations, 0u) << "seed " << seed << ", closest " << report.closest;
     }
 }
