@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace DistributionLibrary {
 
@@ -101,8 +102,14 @@ bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo
     return squared <= R * R * (1.0 + 1e-9);
 }
 
-int64_t BoxCells(const int64_t lo[3], const int64_t hi[3]) {
-    return (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+// Twice the cells of the box: what the finer index may cost before the cells
+// themselves are cheaper. Saturates instead of overflowing on huge boxes.
+int64_t FineBudget(const int64_t lo[3], const int64_t hi[3]) {
+    int64_t cells = 2;
+    for (int a = 0; a < 3; ++a)
+        if (__builtin_mul_overflow(cells, hi[a] - lo[a] + 1, &cells))
+            return std::numeric_limits<int64_t>::max();
+    return cells;
 }
 
 void NodeBox(const TriangleNode& n, Point3D& lo, Point3D& hi) {
@@ -125,7 +132,7 @@ bool IsTriangleCovered(const NeighbourGrid& grid, const TriangleNode& node) {
     };
     Point3D boxLo, boxHi;
     NodeBox(node, boxLo, boxHi);
-    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(lo, hi), test))
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, FineBudget(lo, hi), test))
         grid.VisitBlock(lo, hi, test);
     return covered;
 }
@@ -199,7 +206,7 @@ void CoveredChildren(const NeighbourGrid& grid, const TriangleNode children[4], 
     const auto visit = [&](const CellKey& key, const GridRecord& r, const auto&...) {
         return settle(key, r);
     };
-    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, 2 * BoxCells(unionLo, unionHi), visit))
+    if (!grid.VisitNearBox(boxLo, boxHi, largestCover, FineBudget(unionLo, unionHi), visit))
         grid.VisitBlock(unionLo, unionHi, visit);
 }
 
