@@ -35,12 +35,16 @@ inline void FinishMesh(Mesh& mesh) {
     }
 }
 
-// A square of side `size` in the z = 0 plane from the origin, of n x n quads,
-// each split into two triangles facing +Z.
-inline Mesh PlaneGrid(int n, double size) {
+// A square of side `size` from the origin, of n x n quads, each split into
+// two triangles facing up, at the height height(x) gives.
+template <typename Height>
+Mesh GridMesh(int n, double size, Height height) {
     Mesh mesh;
     for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) mesh.vertices.emplace_back(size * i / n, size * j / n, 0.0);
+        for (int i = 0; i <= n; ++i) {
+            const double x = size * i / n;
+            mesh.vertices.emplace_back(x, size * j / n, height(x));
+        }
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
             const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
@@ -51,23 +55,15 @@ inline Mesh PlaneGrid(int n, double size) {
     return mesh;
 }
 
+// The square in the z = 0 plane.
+inline Mesh PlaneGrid(int n, double size) {
+    return GridMesh(n, size, [](double) { return 0.0; });
+}
+
 // A tent: two slopes meeting along a ridge, so normals vary.
 inline Mesh Tent(int n, double size, double height) {
-    Mesh mesh;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            const double x = size * i / n;
-            mesh.vertices.emplace_back(x, size * j / n,
-                                       height * (1.0 - std::fabs(2.0 * x / size - 1.0)));
-        }
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            mesh.triangles.emplace_back(a, b, d);
-            mesh.triangles.emplace_back(a, d, c);
-        }
-    FinishMesh(mesh);
-    return mesh;
+    return GridMesh(n, size,
+                    [&](double x) { return height * (1.0 - std::fabs(2.0 * x / size - 1.0)); });
 }
 
 // A square footprint of half side h at z 0 and height `height`.

@@ -48,6 +48,19 @@ CellRecord Disc(const Point3D& at, double radius) {
     return r;
 }
 
+// Nodes of the given weights (nothing else set), kept in storage, and
+// pointers to them in order.
+std::vector<TriangleNode*> WeightedNodes(const std::vector<double>& weights,
+                                         std::vector<TriangleNode>& storage) {
+    storage.assign(weights.size(), TriangleNode());
+    std::vector<TriangleNode*> nodes;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        storage[i].weight = weights[i];
+        nodes.push_back(&storage[i]);
+    }
+    return nodes;
+}
+
 class ConstantTexture : public ITextureSource {
 public:
     explicit ConstantTexture(float v) : value(v) {}
@@ -183,13 +196,8 @@ TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
 }
 
 TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
-    std::vector<TriangleNode> storage(8);
-    const double weights[] = {8, 4, 3, 1, 0, -1, NAN, 0.5};
-    std::vector<TriangleNode*> nodes;
-    for (size_t i = 0; i < storage.size(); ++i) {
-        storage[i].weight = weights[i];
-        nodes.push_back(&storage[i]);
-    }
+    std::vector<TriangleNode> storage;
+    const std::vector<TriangleNode*> nodes = WeightedNodes({8, 4, 3, 1, 0, -1, NAN, 0.5}, storage);
     DartArea area;
     BuildWeightLevels(nodes, area);
     // (4, 8] | (2, 4] | (1, 2] | (0.5, 1] | (0.25, 0.5]
@@ -211,13 +219,8 @@ TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
 }
 
 TEST(WeightLevelsTest, LevelThatEmptiesHasSumExactlyZeroAndIsNeverChosen) {
-    std::vector<TriangleNode> storage(4);
-    const double weights[] = {1.0, 0.1 + 0.2, 0.4, 0.45};
-    std::vector<TriangleNode*> nodes;
-    for (size_t i = 0; i < storage.size(); ++i) {
-        storage[i].weight = weights[i];
-        nodes.push_back(&storage[i]);
-    }
+    std::vector<TriangleNode> storage;
+    const std::vector<TriangleNode*> nodes = WeightedNodes({1.0, 0.1 + 0.2, 0.4, 0.45}, storage);
     DartArea area;
     area.generator.seed(5);
     BuildWeightLevels(nodes, area);
@@ -246,13 +249,8 @@ TEST(WeightLevelsTest, LevelThatEmptiesHasSumExactlyZeroAndIsNeverChosen) {
 }
 
 TEST(WeightLevelsTest, PickFrequencyFollowsWeight) {
-    std::vector<TriangleNode> storage(4);
-    const double weights[] = {4, 1, 2, 1};
-    std::vector<TriangleNode*> nodes;
-    for (size_t i = 0; i < storage.size(); ++i) {
-        storage[i].weight = weights[i];
-        nodes.push_back(&storage[i]);
-    }
+    std::vector<TriangleNode> storage;
+    const std::vector<TriangleNode*> nodes = WeightedNodes({4, 1, 2, 1}, storage);
     DartArea area;
     area.generator.seed(11);
     BuildWeightLevels(nodes, area);
@@ -264,7 +262,7 @@ TEST(WeightLevelsTest, PickFrequencyFollowsWeight) {
         ++hits[pick.node];
     }
     for (size_t i = 0; i < storage.size(); ++i)
-        EXPECT_NEAR(hits[&storage[i]] / double(draws), weights[i] / 8.0, 0.015) << i;
+        EXPECT_NEAR(hits[&storage[i]] / double(draws), storage[i].weight / 8.0, 0.015) << i;
 }
 
 TEST(WeightLevelsTest, RefineDropsCoveredAndTinyChildrenAndClassesTheRest) {
