@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Tolerances.h"
+
 namespace DistributionLibrary {
 
 bool MakePrism(const ModelFootprint& footprint, const Matrix3x4& transform, Prism& prism) {
@@ -34,7 +36,7 @@ namespace {
 // The loop both separation variants share: a plane of the owner separates
 // unless one of the corners fails it; a corner may also bound the scale
 // factor. cornerBound(plane, corner, bound) returns false when the corner
-// fails the plane and sets bound (1e7 when it sets no bound). Returns whether
+// fails the plane and sets bound (kUnboundedRatio when it sets no bound). Returns whether
 // any plane separates; ratio is the largest bound among those that do, and at
 // least 1.
 template <typename CornerBound>
@@ -43,10 +45,10 @@ bool LargestSeparatingRatio(const Prism& owner, const std::vector<Point3D>& corn
     ratio = 1.0;
     bool found = false;
     for (const Prism::Plane& plane : owner.planes) {
-        double best = 1e7;
+        double best = kUnboundedRatio;
         bool separates = true;
         for (const Point3D& c : corners) {
-            double bound = 1e7;
+            double bound = kUnboundedRatio;
             if (!cornerBound(plane, c, bound)) {
                 separates = false;
                 break;

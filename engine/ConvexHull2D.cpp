@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tolerances.h"
+
 namespace DistributionLibrary {
 
 namespace {
@@ -69,7 +71,7 @@ int Orientation2D(const Point2D& a, const Point2D& b, const Point2D& c) {
     const double right = (b.y - a.y) * (c.x - a.x);
     const double det = left - right;
     // Plain evaluation is trusted only when it is far from its rounding error.
-    const double bound = 1e-15 * (std::fabs(left) + std::fabs(right));
+    const double bound = kOrientationTrust * (std::fabs(left) + std::fabs(right));
     if (det > bound) return 1;
     if (det < -bound) return -1;
     return ExactOrientation(a, b, c);
@@ -116,9 +118,9 @@ bool ConvexHull2D(const std::vector<Point2D>& points, std::vector<Point2D>& hull
         return true;
     }
 
-    const auto pivot = std::min_element(chain.begin(), chain.end(), [](const Point2D& a, const Point2D& b) {
-        return a.y < b.y || (a.y == b.y && a.x < b.x);
-    });
+    const auto pivot = std::min_element(
+        chain.begin(), chain.end(),
+        [](const Point2D& a, const Point2D& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
     hull.assign(pivot, chain.end());
     hull.insert(hull.end(), chain.begin(), pivot);
     return true;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Intrinsics.h"
+#include "Tolerances.h"
+
 namespace DistributionLibrary {
 
 namespace {
@@ -15,26 +18,26 @@ namespace {
 // R * R (the margin is far above the rounding of the square and the square
 // root); the square root is taken only in between. R * R must be a normal
 // number for that, so other radii (and NaN) always take the square root.
-bool SquareDecides(double R) { return R > 1e-100 && R < 1e100; }
+bool SquareDecides(double R) { return R > kSquareDecidesFrom && R < kSquareDecidesTo; }
 
 // Whether distance(p, c) <= R.
-[[gnu::always_inline]] inline bool Within(const Point3D& p, const Point3D& c, double R) {
+COBBLANE_FORCE_INLINE bool Within(const Point3D& p, const Point3D& c, double R) {
     const Point3D d = p - c;
     const double squared = dot(d, d);
     if (SquareDecides(R)) {
-        if (squared > R * R * (1.0 + 1e-12)) return false;
-        if (squared < R * R * (1.0 - 1e-12)) return true;
+        if (squared > R * R * (1.0 + kSquareMargin)) return false;
+        if (squared < R * R * (1.0 - kSquareMargin)) return true;
     }
     return std::sqrt(squared) <= R;
 }
 
 // Whether distance(a, b) > R.
-[[gnu::always_inline]] inline bool FartherThan(const Point3D& a, const Point3D& b, double R) {
+COBBLANE_FORCE_INLINE bool FartherThan(const Point3D& a, const Point3D& b, double R) {
     const Point3D d = a - b;
     const double squared = dot(d, d);
     if (SquareDecides(R)) {
-        if (squared > R * R * (1.0 + 1e-12)) return true;
-        if (squared < R * R * (1.0 - 1e-12)) return false;
+        if (squared > R * R * (1.0 + kSquareMargin)) return true;
+        if (squared < R * R * (1.0 - kSquareMargin)) return false;
     }
     return std::sqrt(squared) > R;
 }
@@ -42,11 +45,11 @@ bool SquareDecides(double R) { return R > 1e-100 && R < 1e100; }
 // A record covers a node only if all corners lie within its cover radius, so
 // no two corners can be farther apart than twice the largest radius (with a
 // margin far above rounding error).
-[[gnu::always_inline]] inline bool tooLargeToCover(const TriangleNode& n, double largestCover) {
+COBBLANE_FORCE_INLINE bool tooLargeToCover(const TriangleNode& n, double largestCover) {
     const double magnitude = std::max({std::fabs(n.p0.x), std::fabs(n.p0.y), std::fabs(n.p0.z),
                                        std::fabs(n.p1.x), std::fabs(n.p1.y), std::fabs(n.p1.z),
                                        std::fabs(n.p2.x), std::fabs(n.p2.y), std::fabs(n.p2.z)});
-    const double reach = 2.0 * largestCover + 1e-9 * (2.0 * largestCover + magnitude);
+    const double reach = 2.0 * largestCover + kSearchReachMargin * (2.0 * largestCover + magnitude);
     return FartherThan(n.p0, n.p1, reach) || FartherThan(n.p1, n.p2, reach) ||
            FartherThan(n.p2, n.p0, reach);
 }
@@ -54,9 +57,8 @@ bool SquareDecides(double R) { return R > 1e-100 && R < 1e100; }
 // The cells the coverage search visits for a node whose corners lie in the
 // given loose cells, clipped to the grid (only cells inside it can hold
 // records). False when the clipped box is empty.
-[[gnu::always_inline]] inline bool CoverageBox(const NeighbourGrid& grid,
-                                               const int64_t* const corners[3], int64_t lo[3],
-                                               int64_t hi[3]) {
+COBBLANE_FORCE_INLINE bool CoverageBox(const NeighbourGrid& grid, const int64_t* const corners[3],
+                                       int64_t lo[3], int64_t hi[3]) {
     for (int a = 0; a < 3; ++a) {
         lo[a] = std::max<int64_t>(std::min({corners[0][a], corners[1][a], corners[2][a]}) - 1, 0);
         hi[a] = std::min<int64_t>(std::max({corners[0][a], corners[1][a], corners[2][a]}) + 1,
@@ -76,20 +78,18 @@ bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo
     return CoverageBox(grid, corners, lo, hi);
 }
 
-[[gnu::always_inline]] inline bool InBox(const CellKey& k, const int64_t lo[3],
-                                         const int64_t hi[3]) {
+COBBLANE_FORCE_INLINE bool InBox(const CellKey& k, const int64_t lo[3], const int64_t hi[3]) {
     return k.x >= lo[0] && k.x <= hi[0] && k.y >= lo[1] && k.y <= hi[1] && k.z >= lo[2] &&
            k.z <= hi[2];
 }
 
-[[gnu::always_inline]] inline bool Covers(const GridRecord& r, const TriangleNode& node) {
+COBBLANE_FORCE_INLINE bool Covers(const GridRecord& r, const TriangleNode& node) {
     return Within(node.p0, r.position, r.coverRadius) &&
            Within(node.p1, r.position, r.coverRadius) && Within(node.p2, r.position, r.coverRadius);
 }
 
 // Whether the record's disc can reach into the box at all.
-[[gnu::always_inline]] inline bool ReachesBox(const GridRecord& r, const Point3D& lo,
-                                              const Point3D& hi) {
+COBBLANE_FORCE_INLINE bool ReachesBox(const GridRecord& r, const Point3D& lo, const Point3D& hi) {
     const double R = r.coverRadius;
     if (!(R >= 0.0)) return !(R < 0.0);  // NaN: leave it to the exact test
     const double c[3] = {r.position.x, r.position.y, r.position.z};
@@ -99,7 +99,7 @@ bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo
         const double d = c[a] < l[a] ? l[a] - c[a] : (c[a] > h[a] ? c[a] - h[a] : 0.0);
         squared += d * d;
     }
-    return squared <= R * R * (1.0 + 1e-9);
+    return squared <= R * R * (1.0 + kSearchReachMargin);
 }
 
 // Twice the cells of the box: what the finer index may cost before the cells
@@ -107,7 +107,7 @@ bool CoverageBox(const NeighbourGrid& grid, const TriangleNode& node, int64_t lo
 int64_t FineBudget(const int64_t lo[3], const int64_t hi[3]) {
     int64_t cells = 2;
     for (int a = 0; a < 3; ++a)
-        if (__builtin_mul_overflow(cells, hi[a] - lo[a] + 1, &cells))
+        if (MultiplyOverflows<int64_t>(cells, hi[a] - lo[a] + 1, cells))
             return std::numeric_limits<int64_t>::max();
     return cells;
 }

@@ -7,6 +7,7 @@
 
 #include "GridCounts.h"
 #include "Placement.h"
+#include "Tolerances.h"
 
 namespace DistributionLibrary {
 
@@ -127,7 +128,7 @@ int32_t DartAlgorithm::ExpectedCount() const {
     const double r = single((p.minScale + p.maxScale) * 0.5 * 0.5 *
                                 (choice.minInnerRadius + choice.maxOuterRadius) +
                             (p.minDistance + p.maxDistance) * 0.5 * 0.5);
-    const double a = single(r * 3.1415926535 * r);
+    const double a = single(r * kPi * r);
     int32_t expected;
     // Without a disc area the count has no bound but the limit.
     if (!TruncToInt32(totalKeptWeight / a * 0.75, expected)) expected = p.limit;
@@ -321,7 +322,8 @@ void DartAlgorithm::ThrowDarts(DartArea& area) {
 bool DartAlgorithm::DartCanSucceed(DartArea& area) {
     // Each of these, once true, stays true and makes every later dart fail
     // without drawing a number, so the pass may end at once.
-    if (area.count >= area.limit || area.levels.empty() || !(area.totalWeight >= 1e-5))
+    if (area.count >= area.limit || area.levels.empty() ||
+        !(area.totalWeight >= kLeastChoosableWeight))
         return false;
     return placed.load(std::memory_order_acquire) < parameters.limit;
 }

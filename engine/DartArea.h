@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Intrinsics.h"
 #include "NeighbourGrid.h"
 #include "Sample.h"
 #include "TriangleNode.h"
@@ -108,7 +109,7 @@ long DartArea::VisitOccupiedLevels(Visit&& visit) const {
     for (size_t word = 0; word < occupiedLevels.size(); ++word) {
         uint64_t bits = occupiedLevels[word];
         while (bits != 0) {
-            const size_t level = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            const size_t level = word * 64 + static_cast<size_t>(LowestSetBit(bits));
             if (visit(level)) return static_cast<long>(level);
             bits &= bits - 1;
         }

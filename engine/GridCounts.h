@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Point3D.h"
+#include "Tolerances.h"
 
 namespace DistributionLibrary {
 
@@ -25,11 +26,11 @@ inline int32_t TruncClamped(double value) {
     return static_cast<int32_t>(value);
 }
 
-// ceiling(|extent + 0.01| / cellSize) per axis; false when a count does not
+// ceiling(|extent + kBoxPadding| / cellSize) per axis; false when a count does not
 // fit an int32.
 inline bool GridCellCounts(const Point3D& extent, double cellSize, int32_t counts[3]) {
-    const double padded[3] = {std::fabs(extent.x + 0.01), std::fabs(extent.y + 0.01),
-                              std::fabs(extent.z + 0.01)};
+    const double padded[3] = {std::fabs(extent.x + kBoxPadding), std::fabs(extent.y + kBoxPadding),
+                              std::fabs(extent.z + kBoxPadding)};
     for (int axis = 0; axis < 3; ++axis)
         if (!TruncToInt32(std::ceil(padded[axis] / cellSize), counts[axis])) return false;
     return true;

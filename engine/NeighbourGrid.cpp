@@ -5,6 +5,9 @@
 #include <limits>
 #include <new>
 
+#include "Intrinsics.h"
+#include "Tolerances.h"
+
 namespace DistributionLibrary {
 
 void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, int32_t ny,
@@ -17,9 +20,9 @@ void NeighbourGrid::Reset(const Point3D& origin, double cellSize, int32_t nx, in
     // Three counts near the int32 limit multiply past 2^64; such a grid is
     // hashed by whole keys and has no table indexed by the cell number.
     uint64_t rows = 0, total = 0;
-    const bool countable = !__builtin_mul_overflow(static_cast<uint64_t>(counts[0]),
-                                                   static_cast<uint64_t>(counts[1]), &rows) &&
-                           !__builtin_mul_overflow(rows, static_cast<uint64_t>(counts[2]), &total);
+    const bool countable =
+        !MultiplyOverflows<uint64_t>(counts[0], counts[1], rows) &&
+        !MultiplyOverflows<uint64_t>(rows, static_cast<uint64_t>(counts[2]), total);
     flat = countable && total <= flatCellLimit;
     cells.assign(flat ? total : 0, Cell());
     cellTable.clear();
@@ -54,7 +57,7 @@ void NeighbourGrid::PrefetchAround(const CellKey& key) const {
             const int64_t row = centre + dx * strideX + dy * strideY;
             const int64_t from = std::max<int64_t>(row - 1, 0);
             const int64_t to = std::min<int64_t>(row + 1, total - 1);
-            for (int64_t i = from; i <= to; ++i) __builtin_prefetch(&cells[size_t(i)]);
+            for (int64_t i = from; i <= to; ++i) Prefetch(&cells[size_t(i)]);
         }
 }
 
@@ -159,7 +162,7 @@ bool NeighbourGrid::CellOfPoint(const Point3D& point, CellKey& key) const {
 bool NeighbourGrid::finePart(double coordinate, int axis, int64_t& part) const {
     const double origin[3] = {gridOrigin.x, gridOrigin.y, gridOrigin.z};
     const double q = std::floor((coordinate - origin[axis]) / size * kFineSplit);
-    if (!(std::fabs(q) < 4e18)) return false;
+    if (!(std::fabs(q) < kLargestFinePart)) return false;
     part = static_cast<int64_t>(q);
     return true;
 }
@@ -208,14 +211,15 @@ bool NeighbourGrid::outOfReach(int64_t x, int64_t y, int64_t z, const FineRun& r
         // The part's bounds, widened far beyond the rounding of finePart.
         const double p = static_cast<double>(part[a]);
         const double slack =
-            1e-9 * (std::fabs(origin[a]) + (std::fabs(p) + 1.0) * size) + 1e-6 * size;
+            kSearchReachMargin * (std::fabs(origin[a]) + (std::fabs(p) + 1.0) * size) +
+            kFinePartMargin * size;
         const double from = origin[a] + p * size / kFineSplit - slack;
         const double to = origin[a] + (p + 1.0) * size / kFineSplit + slack;
         const double gap = from > h[a] ? from - h[a] : (l[a] > to ? l[a] - to : 0.0);
         squared += gap * gap;
     }
-    // The searches' own reach test allows R * R * (1 + 1e-9).
-    return squared > R * R * (1.0 + 1e-6);
+    // Looser than the searches' own reach test.
+    return squared > R * R * (1.0 + kFinePartMargin);
 }
 
 bool NeighbourGrid::fineAtHand() const {

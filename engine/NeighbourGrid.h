@@ -15,6 +15,7 @@
 #include "LargeBlocks.h"
 #include "Matrix3x4.h"
 #include "Point3D.h"
+#include "Tolerances.h"
 
 namespace DistributionLibrary {
 
@@ -72,7 +73,6 @@ struct RecordHandle {
     int32_t model() const;
     const Matrix3x4& transform() const;
 };
-
 
 // Open-addressing map from keys to 32-bit values: a lookup usually reads one
 // cache line, where a map of linked nodes reads two or more. Growing keeps the
@@ -208,7 +208,7 @@ public:
 
 private:
     // Added to a point's offset from the origin before its cell is taken.
-    static constexpr Point3D kCellEpsilon{1e-6, 1e-6, 1e-6};
+    static constexpr Point3D kCellEpsilon{kCellOffset, kCellOffset, kCellOffset};
 
     bool inside(const CellKey& key) const {
         return key.x >= 0 && key.y >= 0 && key.z >= 0 && key.x < counts[0] && key.y < counts[1] &&
@@ -417,7 +417,7 @@ bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double re
     // A margin far above rounding, so that no record within reach is missed.
     const double magnitude = std::fabs(lo.x) + std::fabs(lo.y) + std::fabs(lo.z) + std::fabs(hi.x) +
                              std::fabs(hi.y) + std::fabs(hi.z);
-    const double margin = reach * (1.0 + 1e-9) + 1e-9 * magnitude;
+    const double margin = reach * (1.0 + kSearchReachMargin) + kSearchReachMargin * magnitude;
     if (!(margin >= 0.0) || !std::isfinite(margin)) return false;
     const double from[3] = {lo.x - margin, lo.y - margin, lo.z - margin};
     const double to[3] = {hi.x + margin, hi.y + margin, hi.z + margin};

@@ -15,6 +15,7 @@
 
 #include "DartAlgorithm.h"
 #include "GridCounts.h"
+#include "Tolerances.h"
 #include "TriangleBoxOverlap.h"
 
 namespace DistributionLibrary {
@@ -24,7 +25,7 @@ namespace {
 // The area cell index of a coordinate, or false when it lies outside the
 // area grid.
 bool AreaIndex(double coordinate, double boxMin, double areaSize, int32_t count, int32_t& index) {
-    const double offset = coordinate - boxMin + 1e-6;
+    const double offset = coordinate - boxMin + kCellOffset;
     if (!(offset >= 0.0)) return false;
     const double cell = std::trunc(offset / areaSize);
     if (!(cell < static_cast<double>(count))) return false;
@@ -43,8 +44,8 @@ int ObstacleAreaIndices(int32_t g, int32_t u, int32_t A, int32_t indices[2]) {
     return n;
 }
 
-void DartAlgorithm::AssignTrianglesToAreas(double areaSize, const std::vector<TriangleNode*>& kept, double margin,
-                                           std::vector<TriangleNode*>& remainder) {
+void DartAlgorithm::AssignTrianglesToAreas(double areaSize, const std::vector<TriangleNode*>& kept,
+                                           double margin, std::vector<TriangleNode*>& remainder) {
     assignment.clear();
     const Point3D boxMin = mesh->boxMin;
     const Point3D extent = mesh->extent();
@@ -82,9 +83,12 @@ void DartAlgorithm::AssignTrianglesToAreas(double areaSize, const std::vector<Tr
         bool taken = false;
         if (inside) {
             const Float3 triangle[3] = {
-                {static_cast<float>(node->p0.x), static_cast<float>(node->p0.y), static_cast<float>(node->p0.z)},
-                {static_cast<float>(node->p1.x), static_cast<float>(node->p1.y), static_cast<float>(node->p1.z)},
-                {static_cast<float>(node->p2.x), static_cast<float>(node->p2.y), static_cast<float>(node->p2.z)}};
+                {static_cast<float>(node->p0.x), static_cast<float>(node->p0.y),
+                 static_cast<float>(node->p0.z)},
+                {static_cast<float>(node->p1.x), static_cast<float>(node->p1.y),
+                 static_cast<float>(node->p1.z)},
+                {static_cast<float>(node->p2.x), static_cast<float>(node->p2.y),
+                 static_cast<float>(node->p2.z)}};
             const float half = static_cast<float>(areaSize * 0.5);
             for (int32_t kx = lo[0]; kx <= hi[0] && !taken; ++kx)
                 for (int32_t ky = lo[1]; ky <= hi[1] && !taken; ++ky)
@@ -101,7 +105,8 @@ void DartAlgorithm::AssignTrianglesToAreas(double areaSize, const std::vector<Tr
                         if (!TriangleBoxOverlap(centre, {half, half, half}, triangle)) continue;
                         bool clear = true;
                         for (int axis = 0; axis < 3; ++axis)
-                            if (!(bmin[axis] - cubeMin[axis] > -1e-6 && (cubeMax[axis] - margin) - bmax[axis] > 0))
+                            if (!(bmin[axis] - cubeMin[axis] > -kCellOffset &&
+                                  (cubeMax[axis] - margin) - bmax[axis] > 0))
                                 clear = false;
                         if (!clear) continue;
                         // A node fits at most one cube, so the first that takes it is the one.
@@ -123,10 +128,12 @@ void DartAlgorithm::SetupAreas(double totalWeight) {
         area.uniform = boost::random::uniform_real_distribution<double>(0.0, 1.0);
         area.leftNormal = boost::random::normal_distribution<double>(0.0, p.variance[0]);
         area.rightNormal = boost::random::normal_distribution<double>(0.0, p.variance[1]);
-        area.generator.seed(static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
+        area.generator.seed(
+            static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
         area.recycleNodes = NodesReusable();
         BuildWeightLevels(nodesOfArea, area);
-        area.limit = totalWeight > 0.0 ? TruncClamped(area.totalWeight / totalWeight * 1.02 * p.limit) : 0;
+        area.limit =
+            totalWeight > 0.0 ? TruncClamped(area.totalWeight / totalWeight * 1.02 * p.limit) : 0;
         area.count = 0;
     }
 }
@@ -136,8 +143,8 @@ void DartAlgorithm::DistributeObstaclesToAreas(int32_t u, int32_t A) {
     // hash their cells.
     const uint64_t flatCells = NeighbourGrid::kFlatCellLimit / std::max<size_t>(areaMap.size(), 1);
     for (auto& [key, area] : areaMap)
-        area.grid.Reset(globalGrid.origin(), globalGrid.cellSize(), globalGrid.count(0), globalGrid.count(1),
-                        globalGrid.count(2), flatCells);
+        area.grid.Reset(globalGrid.origin(), globalGrid.cellSize(), globalGrid.count(0),
+                        globalGrid.count(1), globalGrid.count(2), flatCells);
     for (const Sample& obstacle : obstacles) {
         CellRecord record;
         if (!ObstacleRecord(obstacle, record)) continue;
@@ -151,7 +158,8 @@ void DartAlgorithm::DistributeObstaclesToAreas(int32_t u, int32_t A) {
             for (int j = 0; j < ny; ++j)
                 for (int k = 0; k < nz; ++k) {
                     const auto found = areaMap.find(CellKey{xs[i], ys[j], zs[k]});
-                    if (found != areaMap.end()) found->second.grid.Append(cell, record, obstacle.transform);
+                    if (found != areaMap.end())
+                        found->second.grid.Append(cell, record, obstacle.transform);
                 }
     }
 }
@@ -177,7 +185,8 @@ void DartAlgorithm::ComputeAreas() {
     // them does not change them.
     std::atomic<size_t> next{0};
     auto work = [this, &next] {
-        for (size_t i = next.fetch_add(1); i < areaPointers.size(); i = next.fetch_add(1)) AreaWorker(i);
+        for (size_t i = next.fetch_add(1); i < areaPointers.size(); i = next.fetch_add(1))
+            AreaWorker(i);
     };
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const size_t wanted = std::min(hardware, areaPointers.size());
@@ -192,7 +201,8 @@ void DartAlgorithm::ComputeAreas() {
     if (threads.empty()) work();
     for (std::thread& thread : threads) thread.join();
 
-    for (DartArea* area : areaPointers) results.insert(results.end(), area->results.begin(), area->results.end());
+    for (DartArea* area : areaPointers)
+        results.insert(results.end(), area->results.begin(), area->results.end());
     for (DartArea* area : areaPointers)
         for (const CellKey& key : area->grid.OwnKeys())
             area->grid.VisitOwnCell(key, [&](const CellRecord& record) {

@@ -3,15 +3,10 @@
 #include <cmath>
 
 #include "Collision.h"
+#include "Tolerances.h"
 #include "TriangleLevels.h"
 
 namespace DistributionLibrary {
-
-namespace {
-
-constexpr double kPi = 3.1415926535;
-
-}  // namespace
 
 Matrix3x4 SurfaceRotation(const Point3D& a, const Point3D& n, double theta) {
     const Point3D b1 = normalized(cross(a, n));
@@ -45,13 +40,13 @@ bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<c
 
     Point3D a = parameters.alignment;
     bool random = parameters.randomOrientation;
-    if (length(a) < 1e-6) {
+    if (length(a) < kShortestAlignment) {
         a = {0.0, 0.0, 1.0};
         random = true;
     }
-    if (std::fabs(dot(a, n)) >= 0.9999) {
+    if (std::fabs(dot(a, n)) >= kParallelCosine) {
         a = {0.0, 0.0, 1.0};
-        if (std::fabs(n.z) >= 0.9999) a = {0.0, 1.0, 0.0};
+        if (std::fabs(n.z) >= kParallelCosine) a = {0.0, 1.0, 0.0};
         random = true;
     }
 

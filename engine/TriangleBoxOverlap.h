@@ -11,6 +11,7 @@ struct Float3 {
 // True unless one of the thirteen candidate axes (the box's face normals, the
 // triangle's normal, and the nine cross products of box axes with triangle
 // edges) strictly separates the two.
-bool TriangleBoxOverlap(const Float3& boxCentre, const Float3& boxHalfSize, const Float3 (&triangle)[3]);
+bool TriangleBoxOverlap(const Float3& boxCentre, const Float3& boxHalfSize,
+                        const Float3 (&triangle)[3]);
 
 }  // namespace DistributionLibrary

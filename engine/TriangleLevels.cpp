@@ -4,6 +4,9 @@
 #include <cmath>
 #include <new>
 
+#include "Intrinsics.h"
+#include "Tolerances.h"
+
 namespace DistributionLibrary {
 
 namespace {
@@ -79,7 +82,7 @@ void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) 
 }
 
 bool PickTriangle(DartArea& area, NodePick& pick) {
-    if (area.levels.empty() || !(area.totalWeight >= 1e-5)) return false;
+    if (area.levels.empty() || !(area.totalWeight >= kLeastChoosableWeight)) return false;
     const long chosen = ChooseLevel(area, area.U() * area.totalWeight);
     if (chosen < 0) return false;
     WeightLevel& level = area.levels[static_cast<size_t>(chosen)];
@@ -105,7 +108,7 @@ bool PickTriangle(DartArea& area, NodePick& pick) {
 }
 
 void PrefetchLikelyPick(DartArea& area, bool node) {
-    if (area.levels.empty() || !(area.totalWeight >= 1e-5)) return;
+    if (area.levels.empty() || !(area.totalWeight >= kLeastChoosableWeight)) return;
     DartArea::LikelyPick& likely = area.likelyPick;
     const uint32_t outputs[2] = {area.PeekOutput(0), area.PeekOutput(1)};
     // A guess made for the same draws and levels stands.
@@ -133,8 +136,8 @@ void PrefetchLikelyPick(DartArea& area, bool node) {
     // A node of an arena spans two cache lines: its first and last byte name
     // both. Each further prefetch would wait for a free miss buffer.
     const char* at = reinterpret_cast<const char*>(nodes.At(likely.slot));
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + sizeof(TriangleNode) - 1);
+    Prefetch(at);
+    Prefetch(at + sizeof(TriangleNode) - 1);
 }
 
 void LeaveLevel(DartArea& area, const NodePick& pick) {
@@ -170,7 +173,7 @@ void RefineTriangle(DartArea& area, const NodePick& pick, ITextureSource* mask, 
     CoveredChildren(area.grid, children, covered, likely);
     // The children are split off: the node itself is not read again.
     if (area.recycleNodes) area.ownedNodes.Recycle(pick.node);
-    const double smallest = minDistance * 1e-4 * minDistance * 3.1415;
+    const double smallest = minDistance * kSmallestChildShare * minDistance * kShortPi;
     for (int k = 0; k < 4; ++k) {
         TriangleNode& child = children[k];
         if (covered[k]) continue;

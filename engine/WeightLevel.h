@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Intrinsics.h"
 #include "LargeBlocks.h"
 #include "TriangleNode.h"
 
@@ -28,7 +29,7 @@ public:
     // known; cheap when k lies close to that rank.
     size_t SlotOfRankNear(size_t k, size_t slot, size_t rankOfSlot) const;
     TriangleNode* At(size_t slot) const { return entries[slot]; }
-    void PrefetchSlot(size_t slot) const { __builtin_prefetch(&entries[slot]); }
+    void PrefetchSlot(size_t slot) const { Prefetch(&entries[slot]); }
     // Removes the node at slot, keeping the order of the others.
     void Erase(size_t slot);
     // Where the node at slot sits after the node at erased, an earlier slot,

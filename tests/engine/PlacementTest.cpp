@@ -10,8 +10,6 @@ using namespace EngineFixtures;
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
-
 Matrix3x4 Placed(const Point3D& at, double turn = 0.0, double scale = 1.0) {
     Matrix3x4 m = identity();
     m.setRow(0, Point3D(std::cos(turn), std::sin(turn), 0) * scale);
