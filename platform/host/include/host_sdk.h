@@ -11,6 +11,7 @@
 #include "host/ipoint.h"
 #include "host/graphics_window.h"
 #include "host/view_exp.h"
+#include "host/chunk_io.h"
 #include "host/tab.h"
 #include "host/heap.h"
 #include "host/base_interface.h"

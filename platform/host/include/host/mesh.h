@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "host/point3.h"
+#include "host/types.h"
+
+class ISave;
+class ILoad;
 
 class Face {
 public:
@@ -32,6 +36,12 @@ public:
     bool setNumFaces(int n);
     const Face& getFace(int i) const { return faces_[static_cast<size_t>(i)]; }
     Face& getFace(int i) { return faces_[static_cast<size_t>(i)]; }
+
+    // Vertices and faces as chunks inside the chunk the caller opened.
+    IOResult Save(ISave* isave);
+    // Reads what Save wrote. A damaged mesh (a partial record, a face naming
+    // a vertex that is not there) leaves this mesh as it was: IO_ERROR.
+    IOResult Load(ILoad* iload);
 
 private:
     std::vector<Point3> vertices_;

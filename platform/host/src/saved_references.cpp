@@ -1,0 +1,68 @@
+#include "host/saved_references.h"
+
+#include <cstring>
+
+namespace HostApp {
+
+namespace {
+
+constexpr size_t kPairBytes = 8;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pairs are copied as little-endian");
+
+}  // namespace
+
+std::vector<SavedReference> CollectReferences(ReferenceMaker& maker,
+                                              const std::function<uint32_t(ReferenceTarget*)>& idOf) {
+    std::vector<SavedReference> refs;
+    const int n = maker.NumRefs();
+    for (int i = 0; i < n; ++i) {
+        ReferenceTarget* target = maker.GetReference(i);
+        const uint32_t id = target ? idOf(target) : 0;
+        if (id != 0) refs.push_back({i, id});
+    }
+    return refs;
+}
+
+IOResult SaveReferences(ISave* isave, uint16_t id, const std::vector<SavedReference>& refs) {
+    std::vector<uint8_t> bytes(refs.size() * kPairBytes);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        std::memcpy(bytes.data() + i * kPairBytes, &refs[i].slot, 4);
+        std::memcpy(bytes.data() + i * kPairBytes + 4, &refs[i].target, 4);
+    }
+    isave->BeginChunk(id);
+    ULONG written = 0;
+    const IOResult result = isave->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+    isave->EndChunk();
+    return result;
+}
+
+IOResult LoadReferences(ILoad* iload, std::vector<SavedReference>& out) {
+    const uint64_t length = iload->CurChunkLength();
+    if (length % kPairBytes != 0 || length > UINT32_MAX) return IO_ERROR;
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    ULONG read = 0;
+    if (iload->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read) != IO_OK) return IO_ERROR;
+    std::vector<SavedReference> refs(bytes.size() / kPairBytes);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        std::memcpy(&refs[i].slot, bytes.data() + i * kPairBytes, 4);
+        std::memcpy(&refs[i].target, bytes.data() + i * kPairBytes + 4, 4);
+    }
+    out = std::move(refs);
+    return IO_OK;
+}
+
+int RestoreReferences(ReferenceMaker& maker, const std::vector<SavedReference>& refs,
+                      const std::function<ReferenceTarget*(uint32_t)>& resolve) {
+    int set = 0;
+    for (const SavedReference& ref : refs) {
+        // Asked for each slot: setting one may change how many the maker has.
+        if (ref.slot < 0 || ref.slot >= maker.NumRefs()) continue;
+        ReferenceTarget* target = resolve(ref.target);
+        if (!target) continue;
+        maker.ReplaceReference(ref.slot, target);
+        if (maker.GetReference(ref.slot) == target) ++set;
+    }
+    return set;
+}
+
+}  // namespace HostApp
