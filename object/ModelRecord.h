@@ -38,11 +38,4 @@ struct ModelKey {
     }
 };
 
-struct GenerationOptions {
-    bool convexHull = true;
-    bool multithread = true;
-    bool useCollisionObjects = false;
-    int32_t tryLimit = 5000;
-};
-
 }  // namespace Cobblane

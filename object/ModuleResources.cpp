@@ -1,4 +1,4 @@
-#include "ModuleResources.h"
+#include "object/ModuleResources.h"
 
 #include "host_sdk.h"
 

@@ -1,4 +1,4 @@
-#include "NodeHelpers.h"
+#include "object/NodeHelpers.h"
 
 namespace Cobblane {
 

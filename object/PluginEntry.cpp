@@ -1,11 +1,11 @@
 // The module's entry point and the six exports through which the host
 // discovers, versions, initialises and shuts down the plug-in. Built into the
 // module only; everything they call lives in the static library.
-#include "ConfigurationLoader.h"
-#include "InterfaceHooks.h"
-#include "ModuleResources.h"
-#include "TessmoorClassDesc.h"
 #include "host_sdk.h"
+#include "object/ModuleResources.h"
+#include "object/TessmoorClassDesc.h"
+#include "settings/ConfigurationLoader.h"
+#include "ui/InterfaceHooks.h"
 #include "win_api.h"
 
 #define COBBLANE_EXPORT extern "C" __attribute__((visibility("default")))

@@ -7,17 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "NeighbourGrid.h"
-#include "Point3D.h"
+#include "engine/NeighbourGrid.h"
+#include "engine/Point3D.h"
+#include "object/GroupEntry.h"
 
 namespace Cobblane {
-
-struct Group;
 
 struct SampleGrid {
     struct Cell {
         // (group, sample index) of the samples whose translation lies in the cell.
-        std::vector<std::pair<Group*, int32_t>> entries;
+        std::vector<std::pair<GroupId, int32_t>> entries;
         bool visited = false;
     };
 

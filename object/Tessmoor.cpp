@@ -1,8 +1,8 @@
-#include "Tessmoor.h"
+#include "object/Tessmoor.h"
 
-#include "InterfaceHooks.h"
-#include "ModuleResources.h"
-#include "PluginConfig.h"
+#include "object/ModuleResources.h"
+#include "settings/PluginConfig.h"
+#include "ui/InterfaceHooks.h"
 
 namespace Cobblane {
 
@@ -16,16 +16,18 @@ const wchar_t* StringOrEmpty(int id) {
 // Between an export's start and its end or failure the object offers no
 // multiple render meshes.
 void OnExportStarts(void* param, NotifyInfo*) {
-    static_cast<Tessmoor*>(param)->renderMeshes = false;
+    static_cast<Tessmoor*>(param)->render.renderMeshes = false;
 }
-void OnExportEnds(void* param, NotifyInfo*) { static_cast<Tessmoor*>(param)->renderMeshes = true; }
+void OnExportEnds(void* param, NotifyInfo*) {
+    static_cast<Tessmoor*>(param)->render.renderMeshes = true;
+}
 
 }  // namespace
 
 Tessmoor::Tessmoor(bool loading) {
     const GroupDefaults& defaults = PluginConfig::Get().groupDefaults;
-    generationOptions.convexHull = defaults.convexHull;
-    generationOptions.multithread = defaults.multithread;
+    generation.options.convexHull = defaults.convexHull;
+    generation.options.multithread = defaults.multithread;
     if (loading) {
         ivalid = FOREVER;
     } else {
@@ -46,16 +48,16 @@ Tessmoor::~Tessmoor() {
 
     DeleteReference(TARGET_REF);
     DeleteReference(MATERIAL_REF);
-    const int modelCount = static_cast<int>(modelRecords.size());
+    const int modelCount = static_cast<int>(models.records.size());
     for (int i = 0; i < modelCount; ++i) DeleteReference(FIRST_MODEL_REF + i);
 
     // Library models are hidden copies the object merged in: they go with it.
     // Ordinary model nodes above were only released.
     Interface* core = GetCOREInterface();
-    for (const auto& entry : libraryMap) {
+    for (const auto& entry : models.libraryMap) {
         const int32_t slot = entry.second;
-        if (slot < 0 || static_cast<size_t>(slot) >= libraryNodeSlots.size()) continue;
-        if (INode* node = libraryNodeSlots[static_cast<size_t>(slot)]) {
+        if (slot < 0 || static_cast<size_t>(slot) >= models.libraryNodeSlots.size()) continue;
+        if (INode* node = models.libraryNodeSlots[static_cast<size_t>(slot)]) {
             core->DeleteNode(node, TRUE);
             DeleteReference(FIRST_MODEL_REF + modelCount + slot);
         }
@@ -65,12 +67,12 @@ Tessmoor::~Tessmoor() {
 }
 
 void Tessmoor::DeleteOwnLayer() {
-    if (!objectLayer) return;
+    if (!models.objectLayer) return;
     // Only the layer held here goes, looked up by its present name; a layer of
     // another object or of the user that carries a similar name stays.
     auto* layers = static_cast<ILayerManager*>(GetCOREInterface(LAYERMANAGER_INTERFACE()));
-    const MSTR name = objectLayer->GetName();
-    if (layers && layers->GetLayer(name) == objectLayer) layers->DeleteLayer(name);
+    const MSTR name = models.objectLayer->GetName();
+    if (layers && layers->GetLayer(name) == models.objectLayer) layers->DeleteLayer(name);
     DeleteReference(LAYER_REF);
 }
 
@@ -92,7 +94,7 @@ const MCHAR* Tessmoor::GetObjectName() { return StringOrEmpty(3); }
 void Tessmoor::InitNodeName(MSTR& s) { s = StringOrEmpty(3); }
 
 BOOL Tessmoor::IsAnimated() {
-    for (const ModelRecord& record : modelRecords)
+    for (const ModelRecord& record : models.records)
         if (record.node && record.node->IsAnimated()) return TRUE;
     return FALSE;
 }
@@ -157,17 +159,33 @@ std::unique_ptr<Group> Tessmoor::NewGroup() const {
 Group* Tessmoor::AddGroup() {
     std::unique_ptr<Group> group = NewGroup();
     group->name = L"Group " + std::to_wstring(nextGroupNumber);
-    groups.push_back(std::move(group));
+    AdoptGroup(std::move(group));
     ++nextGroupNumber;
     if (groups.size() == 1) activeGroupIndex = 0;
     RebuildStatistics();
     return groups.back().get();
 }
 
+GroupId Tessmoor::AdoptGroup(std::unique_ptr<Group> group) {
+    const GroupId id = nextGroupId++;
+    groups.push_back(GroupEntry{id, std::move(group)});
+    return id;
+}
+
 Group* Tessmoor::ActiveGroup() {
     if (activeGroupIndex < 0 || static_cast<size_t>(activeGroupIndex) >= groups.size())
         return nullptr;
     return groups[static_cast<size_t>(activeGroupIndex)].get();
+}
+
+void Tessmoor::SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,
+                                    int tryLimit) {
+    generation.options = {convexHull, multithread, useCollisionObjects, tryLimit};
+}
+
+void Tessmoor::SetExportFlags(bool groupByGroups, bool groupByInstances) {
+    exporting.groupByGroups = groupByGroups;
+    exporting.groupByInstances = groupByInstances;
 }
 
 }  // namespace Cobblane

@@ -1,36 +1,56 @@
-// The scatter object: groups and their samples, the models they use, the
-// target, generation options, display settings, deletion state and render data.
+// The scatter object. Declared once here; its state and operations are split
+// by role, one file pair each, so that each role's members live in one place.
+// Role: state struct (member of Tessmoor) -> file defining the role's members.
+//
+//   core, groups, presets:     groups etc. below   -> Tessmoor.cpp, TessmoorReferences.cpp
+//                                                     (references), GroupOperations.cpp
+//   target and model sources:  TargetState (target) -> TargetState.cpp
+//   model records, library:    ModelState (models) -> ModelState.cpp
+//   Generate and its result:   GenerationState (generation) -> GenerationState.cpp
+//   generation job:            AlgorithmWorkerThread.h/.cpp, held through a
+//                              unique_ptr in GenerationState
+//   progress, texture sources: ReportProgressGui.h/.cpp, BitmapTextureSource.h/.cpp
+//   viewport display:          DisplayState (display) -> DisplayState.cpp
+//   deletion and undo:         DeletionState (deletion) -> DeletionState.cpp
+//   conversion, matrix export: ExportState (exporting) -> ExportState.cpp
+//   render hand-off:           RenderState (render) -> RenderState.cpp
+//   clone, creation, editing:  ClonesAndCreation.cpp
+//   reference messages:        ReferenceMessages.cpp
+//   scene-file chunks:         SceneFileChunks.cpp
+//   node helpers:              NodeHelpers.h/.cpp
+//
+// A role without state yet gets its header with its first field. State kept
+// per group outside the group is keyed by GroupId (GroupEntry.h), never by a
+// Group pointer. The rollouts see the object only as IScatterObject (ui/).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "CobblaneRenderInterface.h"
-#include "DartAlgorithm.h"
-#include "Group.h"
-#include "Mesh.h"
-#include "ModelFootprint.h"
-#include "ModelRecord.h"
-#include "Preset.h"
-#include "SampleGrid.h"
-#include "TextureBlock.h"
-#include "UndoStep.h"
 #include "host_sdk.h"
+#include "object/CobblaneRenderInterface.h"
+#include "object/DeletionState.h"
+#include "object/ExportState.h"
+#include "object/GenerationState.h"
+#include "object/GroupEntry.h"
+#include "object/ModelState.h"
+#include "object/RenderState.h"
+#include "object/TargetState.h"
+#include "settings/Group.h"
+#include "settings/Preset.h"
+#include "ui/IScatterObject.h"
 #include "win_api.h"
 
 namespace Cobblane {
-
-class AlgorithmWorkerThread;
 
 inline Class_ID TESSMOOR_CLASS_ID() { return Class_ID(0x5de96704, 0x47bf1311); }
 
 class Tessmoor : public SimpleObject2,
                  public MaxSDK::Graphics::IObjectDisplay2,
-                 public CobblaneRenderInterface {
+                 public CobblaneRenderInterface,
+                 public IScatterObject {
 public:
     // Reference slots below 4; model node slot i is 4 + i, library node slot
     // k is 4 + M + k (M model records).
@@ -41,7 +61,6 @@ public:
         LAYER_REF = 3,
         FIRST_MODEL_REF = 4
     };
-    static constexpr int kRolloutCount = 11;
 
     // A loading object waits for the scene file; a new one gets a group and a
     // display material. Both listen for export notifications.
@@ -85,10 +104,10 @@ public:
         MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) override;
 
     // Render data for other plug-ins; empty between renders.
-    uint64_t GetModelNodeCount() override { return renderModelNodes.size(); }
-    INode** GetModelNodes() override { return renderModelNodes.data(); }
-    uint64_t GetInstanceCount() override { return renderRecords.size(); }
-    RenderInstanceRecord* GetInstances() override { return renderRecords.data(); }
+    uint64_t GetModelNodeCount() override { return render.modelNodes.size(); }
+    INode** GetModelNodes() override { return render.modelNodes.data(); }
+    uint64_t GetInstanceCount() override { return render.records.size(); }
+    RenderInstanceRecord* GetInstances() override { return render.records.data(); }
 
     // References: 4 + M + L slots (M model records, L library map entries).
     int NumRefs() override;
@@ -113,58 +132,30 @@ public:
     std::unique_ptr<Group> NewGroup() const;
     // Appends a new group named "Group <n>" and returns it.
     Group* AddGroup();
+    // Appends the group under a new id and returns the id.
+    GroupId AdoptGroup(std::unique_ptr<Group> group);
     // The active group, null when the active index names none.
-    Group* ActiveGroup();
+    Group* ActiveGroup() override;
 
-    // The members, by role.
+    // What the rollouts write into the object.
+    void SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,
+                              int tryLimit) override;
+    void SetExportFlags(bool groupByGroups, bool groupByInstances) override;
+
+    // Core members.
     ReferenceTarget* parameters = nullptr;  // reference 0; nothing sets it
-    std::array<HWND, kRolloutCount> rolloutWindows{};
-    float iconSize = 0.0f;
-    Point3 iconCorner;
-    Mesh iconMesh;
-    int32_t lastDisplayTime = -1;
-    int32_t presetIndex = -1;
-    std::vector<std::unique_ptr<Group>> groups;
+    std::vector<GroupEntry> groups;
     int32_t activeGroupIndex = -1;
     int32_t nextGroupNumber = 0;
-    ILayer* objectLayer = nullptr;  // reference 3
-    std::vector<ModelRecord> modelRecords;
-    // Grow with the model records and the library map, so neither count is bounded.
-    std::vector<INode*> modelNodeSlots;
-    std::vector<DistributionLibrary::ModelFootprint> footprints;
-    Box3 contentBox{Point3(), Point3()};
-    MultiMtl* displayMaterial = nullptr;  // reference 2
-    std::map<ModelKey, int32_t> libraryMap;
-    std::vector<INode*> libraryNodeSlots;
-    bool renderMeshes = true;
-    INode* targetNode = nullptr;  // reference 1
-    Mesh targetMesh;
-    std::vector<TextureSlot> textureSlots;
-    GenerationOptions generationOptions;
-    DistributionLibrary::Mesh distributionMesh;
-    DistributionLibrary::DartAlgorithm algorithm;
-    bool busy = false;
-    bool hasResult = false;
-    // The running generation job; the generation command makes and deletes it.
-    AlgorithmWorkerThread* job = nullptr;
-    bool usePlaceholders = false;
-    std::vector<Mesh> placeholderShapes;
-    std::vector<std::wstring> placeholderNames;
-    int32_t placeholderIndex = -1;
-    bool displayLimit = false;
-    int32_t displayCount = 1000;
-    float displayFraction = 1.0f;
-    std::vector<UndoStep> undoStack;
-    std::map<int32_t, bool> deletedTriangles;
-    std::map<Group*, std::vector<bool>> keepBits;
-    bool deletionPending = false;
-    SampleGrid sampleGrid;
-    INode* renderNode = nullptr;
-    std::vector<INode*> renderModelNodes;
-    std::vector<RenderInstanceRecord> renderRecords;
-    bool editBusy = false;
-    bool groupByGroups = false;
-    bool groupByInstances = false;
+    GroupId nextGroupId = 1;
+
+    // The members of each role (see the map at the top).
+    TargetState target;
+    ModelState models;
+    GenerationState generation;
+    DeletionState deletion;
+    ExportState exporting;
+    RenderState render;
 
 protected:
     void SetReference(int i, RefTargetHandle target) override;

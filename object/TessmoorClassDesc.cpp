@@ -1,9 +1,9 @@
-#include "TessmoorClassDesc.h"
+#include "object/TessmoorClassDesc.h"
 
 #include <cstring>
 
-#include "ModuleResources.h"
-#include "Tessmoor.h"
+#include "object/ModuleResources.h"
+#include "object/Tessmoor.h"
 
 void* TessmoorClassDesc::Create(BOOL loading) {
     void* storage = Cobblane::Tessmoor::operator new(sizeof(Cobblane::Tessmoor), std::nothrow);

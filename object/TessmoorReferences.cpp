@@ -1,5 +1,5 @@
-#include "NodeHelpers.h"
-#include "Tessmoor.h"
+#include "object/NodeHelpers.h"
+#include "object/Tessmoor.h"
 
 namespace Cobblane {
 
@@ -20,17 +20,17 @@ void SetSlotValue(std::vector<T*>& slots, int index, T* value) {
 }  // namespace
 
 int Tessmoor::NumRefs() {
-    return FIRST_MODEL_REF + static_cast<int>(modelRecords.size()) +
-           static_cast<int>(libraryMap.size());
+    return FIRST_MODEL_REF + static_cast<int>(models.records.size()) +
+           static_cast<int>(models.libraryMap.size());
 }
 
 Tessmoor::Slot Tessmoor::SlotOf(int i, int& index) {
-    const int models = static_cast<int>(modelRecords.size());
-    const int library = static_cast<int>(libraryMap.size());
-    index = i - FIRST_MODEL_REF - models;
-    if (index >= 0 && index < library) return Slot::Library;
+    const int modelCount = static_cast<int>(models.records.size());
+    const int libraryCount = static_cast<int>(models.libraryMap.size());
+    index = i - FIRST_MODEL_REF - modelCount;
+    if (index >= 0 && index < libraryCount) return Slot::Library;
     index = i - FIRST_MODEL_REF;
-    if (index >= 0 && index < models) return Slot::Model;
+    if (index >= 0 && index < modelCount) return Slot::Model;
     index = 0;
     switch (i) {
         case PARAMETERS_REF:
@@ -52,46 +52,46 @@ RefTargetHandle Tessmoor::GetReference(int i) {
         case Slot::Parameters:
             return parameters;
         case Slot::Target:
-            return targetNode;
+            return target.node;
         case Slot::Material:
-            return displayMaterial;
+            return models.displayMaterial;
         case Slot::Layer:
-            return objectLayer;
+            return models.objectLayer;
         case Slot::Model:
-            return SlotValue(modelNodeSlots, index);
+            return SlotValue(models.nodeSlots, index);
         case Slot::Library:
-            return SlotValue(libraryNodeSlots, index);
+            return SlotValue(models.libraryNodeSlots, index);
         case Slot::None:
             break;
     }
     return nullptr;
 }
 
-void Tessmoor::SetReference(int i, RefTargetHandle target) {
+void Tessmoor::SetReference(int i, RefTargetHandle value) {
     int index = 0;
     switch (SlotOf(i, index)) {
         case Slot::Parameters:
-            parameters = target;
+            parameters = value;
             break;
         case Slot::Target:
-            targetNode = dynamic_cast<INode*>(target);
+            target.node = dynamic_cast<INode*>(value);
             // An absent target empties the copy.
-            GetNodeMesh(targetNode, targetMesh, GetCOREInterface()->GetTime());
+            GetNodeMesh(target.node, target.mesh, GetCOREInterface()->GetTime());
             break;
         case Slot::Material:
-            displayMaterial = dynamic_cast<MultiMtl*>(target);
+            models.displayMaterial = dynamic_cast<MultiMtl*>(value);
             break;
         case Slot::Layer:
-            objectLayer = dynamic_cast<ILayer*>(target);
+            models.objectLayer = dynamic_cast<ILayer*>(value);
             break;
         case Slot::Model: {
-            INode* node = dynamic_cast<INode*>(target);
-            SetSlotValue(modelNodeSlots, index, node);
-            modelRecords[static_cast<size_t>(index)].node = node;
+            INode* node = dynamic_cast<INode*>(value);
+            SetSlotValue(models.nodeSlots, index, node);
+            models.records[static_cast<size_t>(index)].node = node;
             break;
         }
         case Slot::Library:
-            SetSlotValue(libraryNodeSlots, index, dynamic_cast<INode*>(target));
+            SetSlotValue(models.libraryNodeSlots, index, dynamic_cast<INode*>(value));
             break;
         case Slot::None:
             break;
@@ -99,21 +99,24 @@ void Tessmoor::SetReference(int i, RefTargetHandle target) {
 }
 
 void Tessmoor::SetModelNode(int32_t i, INode* node) {
-    if (i >= 0 && static_cast<size_t>(i) < modelRecords.size())
+    if (i >= 0 && static_cast<size_t>(i) < models.records.size())
         ReplaceReference(FIRST_MODEL_REF + i, node);
 }
 
 INode* Tessmoor::GetModelNode(int32_t i) {
-    return static_cast<uint32_t>(i) < modelRecords.size() ? SlotValue(modelNodeSlots, i) : nullptr;
+    return static_cast<uint32_t>(i) < models.records.size() ? SlotValue(models.nodeSlots, i)
+                                                            : nullptr;
 }
 
 void Tessmoor::SetLibraryNode(int32_t k, INode* node) {
-    if (k >= 0 && static_cast<size_t>(k) < libraryMap.size())
-        ReplaceReference(FIRST_MODEL_REF + static_cast<int>(modelRecords.size()) + k, node);
+    if (k >= 0 && static_cast<size_t>(k) < models.libraryMap.size())
+        ReplaceReference(FIRST_MODEL_REF + static_cast<int>(models.records.size()) + k, node);
 }
 
 INode* Tessmoor::GetLibraryNode(int32_t k) {
-    return static_cast<uint32_t>(k) < libraryMap.size() ? SlotValue(libraryNodeSlots, k) : nullptr;
+    return static_cast<uint32_t>(k) < models.libraryMap.size()
+               ? SlotValue(models.libraryNodeSlots, k)
+               : nullptr;
 }
 
 }  // namespace Cobblane

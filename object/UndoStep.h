@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-namespace Cobblane {
+#include "object/GroupEntry.h"
 
-struct Group;
+namespace Cobblane {
 
 struct UndoStep {
     // (group, sample index) in the order the action deleted them.
-    std::vector<std::pair<Group*, int32_t>> deletedSamples;
+    std::vector<std::pair<GroupId, int32_t>> deletedSamples;
     // Groups the action switched from not frozen to frozen, in that order.
-    std::vector<Group*> frozenGroups;
+    std::vector<GroupId> frozenGroups;
 };
 
 }  // namespace Cobblane

@@ -1,13 +1,13 @@
-#include "ConfigurationLoader.h"
+#include "settings/ConfigurationLoader.h"
 
 #include <vector>
 
-#include "DefaultsFile.h"
-#include "FileAccess.h"
-#include "ModelLibrary.h"
-#include "PresetFile.h"
-#include "TextUtilities.h"
-#include "ViewportShapeFile.h"
+#include "settings/DefaultsFile.h"
+#include "settings/FileAccess.h"
+#include "settings/ModelLibrary.h"
+#include "settings/PresetFile.h"
+#include "settings/TextUtilities.h"
+#include "settings/ViewportShapeFile.h"
 #include "win_api.h"
 
 namespace Cobblane {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "PluginConfig.h"
+#include "settings/PluginConfig.h"
 
 namespace Cobblane {
 

@@ -1,13 +1,13 @@
-#include "DefaultsFile.h"
+#include "settings/DefaultsFile.h"
 
 #include <tinyxml2.h>
 
 #include <cmath>
 #include <limits>
 
-#include "FileAccess.h"
-#include "NumberText.h"
-#include "TextUtilities.h"
+#include "settings/FileAccess.h"
+#include "settings/NumberText.h"
+#include "settings/TextUtilities.h"
 
 namespace Cobblane {
 

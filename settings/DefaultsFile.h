@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "PluginConfig.h"
+#include "settings/PluginConfig.h"
 
 namespace Cobblane {
 

@@ -1,6 +1,6 @@
-#include "FileAccess.h"
+#include "settings/FileAccess.h"
 
-#include "TextUtilities.h"
+#include "settings/TextUtilities.h"
 #include "win_api.h"
 
 namespace Cobblane {

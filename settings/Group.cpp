@@ -1,6 +1,6 @@
-#include "Group.h"
+#include "settings/Group.h"
 
-#include "PluginConfig.h"
+#include "settings/PluginConfig.h"
 
 namespace Cobblane {
 

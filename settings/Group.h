@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "GroupDefaults.h"
-#include "ModelSet.h"
-#include "Point3D.h"
-#include "Sample.h"
-#include "SourceType.h"
-#include "TextureBlock.h"
+#include "engine/Point3D.h"
+#include "engine/Sample.h"
+#include "settings/GroupDefaults.h"
+#include "settings/ModelSet.h"
+#include "settings/SourceType.h"
+#include "settings/TextureBlock.h"
 
 namespace Cobblane {
 

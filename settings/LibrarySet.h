@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ModelSet.h"
+#include "settings/ModelSet.h"
 
 namespace Cobblane {
 

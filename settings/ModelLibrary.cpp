@@ -1,7 +1,7 @@
-#include "ModelLibrary.h"
+#include "settings/ModelLibrary.h"
 
-#include "FileAccess.h"
-#include "TextUtilities.h"
+#include "settings/FileAccess.h"
+#include "settings/TextUtilities.h"
 #include "win_api.h"
 
 namespace Cobblane {

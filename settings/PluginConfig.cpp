@@ -1,4 +1,4 @@
-#include "PluginConfig.h"
+#include "settings/PluginConfig.h"
 
 namespace Cobblane {
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "GroupDefaults.h"
-#include "LibrarySet.h"
-#include "Preset.h"
 #include "host_sdk.h"
+#include "settings/GroupDefaults.h"
+#include "settings/LibrarySet.h"
+#include "settings/Preset.h"
 
 namespace Cobblane {
 

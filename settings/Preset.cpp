@@ -1,4 +1,4 @@
-#include "Preset.h"
+#include "settings/Preset.h"
 
 namespace Cobblane {
 

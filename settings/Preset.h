@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Group.h"
+#include "settings/Group.h"
 
 namespace Cobblane {
 

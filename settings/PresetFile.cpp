@@ -1,13 +1,13 @@
-#include "PresetFile.h"
+#include "settings/PresetFile.h"
 
 #include <tinyxml2.h>
 
 #include <cstring>
 #include <memory>
 
-#include "FileAccess.h"
-#include "NumberText.h"
-#include "TextUtilities.h"
+#include "settings/FileAccess.h"
+#include "settings/NumberText.h"
+#include "settings/TextUtilities.h"
 #include "win_api.h"
 
 namespace Cobblane {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "PluginConfig.h"
-#include "Preset.h"
+#include "settings/PluginConfig.h"
+#include "settings/Preset.h"
 
 namespace Cobblane {
 

@@ -1,4 +1,4 @@
-#include "TextUtilities.h"
+#include "settings/TextUtilities.h"
 
 #include <cstdint>
 

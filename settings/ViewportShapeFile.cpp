@@ -1,11 +1,11 @@
-#include "ViewportShapeFile.h"
+#include "settings/ViewportShapeFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "FileAccess.h"
-#include "NumberText.h"
+#include "settings/FileAccess.h"
+#include "settings/NumberText.h"
 
 namespace Cobblane {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "PluginConfig.h"
+#include "settings/PluginConfig.h"
 
 namespace Cobblane {
 

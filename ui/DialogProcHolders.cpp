@@ -1,21 +1,21 @@
-#include "DialogProcHolders.h"
+#include "ui/DialogProcHolders.h"
 
-#include "InterfaceHooks.h"
-#include "Tessmoor.h"
+#include "ui/IScatterObject.h"
+#include "ui/InterfaceHooks.h"
 
 namespace Cobblane {
 
-Tessmoor* TessmoorPresetDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorGroupDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorParametersDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorDropsSelectDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorTargetDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorGenerateDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorDisplayDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorDeleteModelsDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorExportDialogProc::scatterObject = nullptr;
-Tessmoor* TessmoorStatsDialogProc::scatterObject = nullptr;
-Tessmoor* GeneratingProgressDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorPresetDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorGroupDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorParametersDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorDropsSelectDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorTargetDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorGenerateDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorDisplayDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorDeleteModelsDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorExportDialogProc::scatterObject = nullptr;
+IScatterObject* TessmoorStatsDialogProc::scatterObject = nullptr;
+IScatterObject* GeneratingProgressDialogProc::scatterObject = nullptr;
 
 // Made at load in this order.
 TessmoorPresetDialogProc thePresetDialogProc;
@@ -43,11 +43,11 @@ void TessmoorParametersDialogProc::ApplyToObject() {
 
 void TessmoorGenerateDialogProc::ApplyToObject() {
     if (!scatterObject) return;
-    GenerationOptions read;
+    bool convexHull = false, multithread = false, useCollisionObjects = false;
+    int tryLimit = 0;
     // A closed rollout has no values to give; the object keeps its own.
-    if (PullGenerateOptions(read.convexHull, read.multithread, read.useCollisionObjects,
-                            read.tryLimit))
-        scatterObject->generationOptions = read;
+    if (PullGenerateOptions(convexHull, multithread, useCollisionObjects, tryLimit))
+        scatterObject->SetGenerationOptions(convexHull, multithread, useCollisionObjects, tryLimit);
 }
 
 void TessmoorDisplayDialogProc::ApplyToObject() {
@@ -58,13 +58,11 @@ void TessmoorExportDialogProc::ApplyToObject() {
     if (!scatterObject) return;
     bool byGroups = false;
     bool byInstances = false;
-    if (PullExportFlags(byGroups, byInstances)) {
-        scatterObject->groupByGroups = byGroups;
-        scatterObject->groupByInstances = byInstances;
-    }
+    if (PullExportFlags(byGroups, byInstances))
+        scatterObject->SetExportFlags(byGroups, byInstances);
 }
 
-void SetEditedObject(Tessmoor* object) {
+void SetEditedObject(IScatterObject* object) {
     thePresetDialogProc.SetScatterObject(object);
     theGroupDialogProc.SetScatterObject(object);
     theParametersDialogProc.SetScatterObject(object);

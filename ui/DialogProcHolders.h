@@ -5,19 +5,19 @@
 
 namespace Cobblane {
 
-class Tessmoor;
+class IScatterObject;
 
-#define COBBLANE_ROLLOUT_HOLDER(Name)                                               \
-    class Name {                                                                    \
-    public:                                                                         \
-        virtual void SetScatterObject(Tessmoor* object) { scatterObject = object; } \
-        virtual Tessmoor* GetScatterObject() { return scatterObject; }              \
-        /* Copies the rollout's control values into the object. */                  \
-        virtual void ApplyToObject();                                               \
-        virtual ~Name() = default;                                                  \
-                                                                                    \
-    private:                                                                        \
-        static Tessmoor* scatterObject;                                             \
+#define COBBLANE_ROLLOUT_HOLDER(Name)                                                     \
+    class Name {                                                                          \
+    public:                                                                               \
+        virtual void SetScatterObject(IScatterObject* object) { scatterObject = object; } \
+        virtual IScatterObject* GetScatterObject() { return scatterObject; }              \
+        /* Copies the rollout's control values into the object. */                        \
+        virtual void ApplyToObject();                                                     \
+        virtual ~Name() = default;                                                        \
+                                                                                          \
+    private:                                                                              \
+        static IScatterObject* scatterObject;                                             \
     }
 
 COBBLANE_ROLLOUT_HOLDER(TessmoorPresetDialogProc);
@@ -35,15 +35,15 @@ COBBLANE_ROLLOUT_HOLDER(TessmoorExportDialogProc);
 // nothing calls: kept so that its virtual table has the shape the rollout expects.
 class TessmoorParametersDialogProc {
 public:
-    virtual void SetScatterObject(Tessmoor* object) { scatterObject = object; }
-    virtual Tessmoor* GetScatterObject() { return scatterObject; }
+    virtual void SetScatterObject(IScatterObject* object) { scatterObject = object; }
+    virtual IScatterObject* GetScatterObject() { return scatterObject; }
     virtual void ApplyToObject();
     virtual ~TessmoorParametersDialogProc() = default;
     virtual void Update() {}
     virtual void SetUserData(void* data) { userData = data; }
 
 private:
-    static Tessmoor* scatterObject;
+    static IScatterObject* scatterObject;
     void* userData = nullptr;
 };
 
@@ -51,12 +51,12 @@ private:
 // opens the dialog, and reads it back when the result is applied.
 class GeneratingProgressDialogProc {
 public:
-    virtual void SetScatterObject(Tessmoor* object) { scatterObject = object; }
-    virtual Tessmoor* GetScatterObject() { return scatterObject; }
+    virtual void SetScatterObject(IScatterObject* object) { scatterObject = object; }
+    virtual IScatterObject* GetScatterObject() { return scatterObject; }
     virtual ~GeneratingProgressDialogProc() = default;
 
 private:
-    static Tessmoor* scatterObject;
+    static IScatterObject* scatterObject;
 };
 
 // The singletons, made when the module loads.
@@ -73,6 +73,6 @@ extern TessmoorStatsDialogProc theStatsDialogProc;
 extern GeneratingProgressDialogProc theGeneratingProgressDialogProc;
 
 // Sets (or, with null, clears) the edited object of the ten rollout holders.
-void SetEditedObject(Tessmoor* object);
+void SetEditedObject(IScatterObject* object);
 
 }  // namespace Cobblane

@@ -1,6 +1,6 @@
-#include "InterfaceHooks.h"
+#include "ui/InterfaceHooks.h"
 
-#include "WindowClasses.h"
+#include "ui/WindowClasses.h"
 
 namespace Cobblane {
 

@@ -1,4 +1,4 @@
-#include "WindowClasses.h"
+#include "ui/WindowClasses.h"
 
 #include "host_sdk.h"
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <new>
 
-#include "Collision.h"
-#include "DartAlgorithm.h"
 #include "EngineFixtures.h"
-#include "StoredForms.h"
+#include "engine/Collision.h"
+#include "engine/DartAlgorithm.h"
+#include "engine/StoredForms.h"
 
 using namespace EngineFixtures;
 

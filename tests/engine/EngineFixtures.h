@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "DistributionParameters.h"
-#include "Mesh.h"
-#include "ModelFootprint.h"
+#include "engine/DistributionParameters.h"
+#include "engine/Mesh.h"
+#include "engine/ModelFootprint.h"
 
 namespace EngineFixtures {
 

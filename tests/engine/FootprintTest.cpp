@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ConvexHull2D.h"
-#include "ModelFootprint.h"
+#include "engine/ConvexHull2D.h"
+#include "engine/ModelFootprint.h"
 #include "host_sdk.h"
 
 using namespace DistributionLibrary;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Matrix3x4.h"
-#include "Point3D.h"
+#include "engine/Matrix3x4.h"
+#include "engine/Point3D.h"
 
 using namespace DistributionLibrary;
 

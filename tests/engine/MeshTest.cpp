@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Mesh.h"
-#include "Sample.h"
+#include "engine/Mesh.h"
+#include "engine/Sample.h"
 
 using namespace DistributionLibrary;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "NeighbourGrid.h"
+#include "engine/NeighbourGrid.h"
 
 using namespace DistributionLibrary;
 

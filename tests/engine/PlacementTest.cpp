@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Collision.h"
 #include "EngineFixtures.h"
-#include "Placement.h"
+#include "engine/Collision.h"
+#include "engine/Placement.h"
 
 using namespace EngineFixtures;
 

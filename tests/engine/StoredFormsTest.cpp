@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "StoredForms.h"
+#include "engine/StoredForms.h"
 
 using namespace DistributionLibrary;
 

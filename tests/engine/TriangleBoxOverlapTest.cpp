@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TriangleBoxOverlap.h"
+#include "engine/TriangleBoxOverlap.h"
 
 using namespace DistributionLibrary;
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "Mesh.h"
-#include "TriangleLevels.h"
+#include "engine/Mesh.h"
+#include "engine/TriangleLevels.h"
 
 using namespace DistributionLibrary;
 

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "DartAlgorithm.h"
 #include "EngineRuns.h"
 #include "Footprints.h"
 #include "MeshBuilders.h"
-#include "ParallelAreas.h"
 #include "SpacingCheck.h"
+#include "engine/DartAlgorithm.h"
+#include "engine/ParallelAreas.h"
 
 using DistributionLibrary::DartAlgorithm;
 using DistributionLibrary::DistributionParameters;

@@ -1,11 +1,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "ConfigurationLoader.h"
 #include "PluginLoader.h"
-#include "Tessmoor.h"
 #include "host/class_directory.h"
 #include "host/host_app.h"
+#include "object/Tessmoor.h"
+#include "settings/ConfigurationLoader.h"
 #include "win/registry_control.h"
 #include "win/win_system.h"
 
@@ -94,8 +94,8 @@ TEST_F(TessmoorModuleTest, ScatterObjectsLiveAndDieCleanlyOnTheSampleInstallFold
             EXPECT_TRUE(preloaded[i].models[m].enabled);
         }
     }
-    EXPECT_EQ(obj->generationOptions.convexHull, expected.groupDefaults.convexHull);
-    EXPECT_EQ(obj->generationOptions.multithread, expected.groupDefaults.multithread);
+    EXPECT_EQ(obj->generation.options.convexHull, expected.groupDefaults.convexHull);
+    EXPECT_EQ(obj->generation.options.multithread, expected.groupDefaults.multithread);
 
     // The host shows it through a node named by the object; deleting the node
     // deletes the object, which unregisters its notifications.
@@ -151,7 +151,7 @@ TEST_F(TessmoorModuleTest, WithoutTheRegistryValueNewObjectsTakeTheBuiltInDefaul
     EXPECT_EQ(group.minScale, 1.0f);
     EXPECT_EQ(group.limit, 50000);
     EXPECT_TRUE(group.useLimit);
-    EXPECT_TRUE(obj->generationOptions.convexHull);
+    EXPECT_TRUE(obj->generation.options.convexHull);
     obj->DeleteThis();
 }
 

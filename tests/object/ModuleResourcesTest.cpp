@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "ModuleResources.h"
 #include "host/host_app.h"
+#include "object/ModuleResources.h"
 #include "win/win_system.h"
 
 TEST(ModuleResourcesTest, StringsAreReadOnlyOnceTheModuleIsAttached) {

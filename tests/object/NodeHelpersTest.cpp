@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "NodeHelpers.h"
 #include "host/host_app.h"
+#include "object/NodeHelpers.h"
 
 using namespace Cobblane;
 

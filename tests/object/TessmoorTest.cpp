@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "PluginConfig.h"
-#include "Tessmoor.h"
-#include "TessmoorClassDesc.h"
 #include "TestModule.h"
 #include "host/host_app.h"
+#include "object/Tessmoor.h"
+#include "object/TessmoorClassDesc.h"
+#include "settings/PluginConfig.h"
 
 using namespace Cobblane;
 
@@ -22,8 +22,8 @@ protected:
     // (0, 0, k) in slots k), nothing referenced yet.
     static Tessmoor* WithSlots(int models, int library) {
         auto* obj = new Tessmoor(false);
-        obj->modelRecords.resize(static_cast<size_t>(models));
-        for (int k = 0; k < library; ++k) obj->libraryMap[ModelKey{0, 0, k}] = k;
+        obj->models.records.resize(static_cast<size_t>(models));
+        for (int k = 0; k < library; ++k) obj->models.libraryMap[ModelKey{0, 0, k}] = k;
         return obj;
     }
 
@@ -55,24 +55,24 @@ TEST_F(TessmoorTest, NewAndLoadingObjectsStartDifferently) {
     EXPECT_EQ(created->nextGroupNumber, 1);
     EXPECT_EQ(created->activeGroupIndex, 0);
     EXPECT_EQ(created->ActiveGroup(), created->groups[0].get());
-    ASSERT_NE(created->displayMaterial, nullptr);
-    EXPECT_EQ(created->GetReference(Tessmoor::MATERIAL_REF), created->displayMaterial);
+    ASSERT_NE(created->models.displayMaterial, nullptr);
+    EXPECT_EQ(created->GetReference(Tessmoor::MATERIAL_REF), created->models.displayMaterial);
     EXPECT_TRUE(created->ivalid.Empty());
     EXPECT_EQ(hooks.Count("RebuildStatistics"), 1);
 
     EXPECT_TRUE(loaded->groups.empty());
     EXPECT_EQ(loaded->activeGroupIndex, -1);
     EXPECT_EQ(loaded->ActiveGroup(), nullptr);
-    EXPECT_EQ(loaded->displayMaterial, nullptr);
+    EXPECT_EQ(loaded->models.displayMaterial, nullptr);
     EXPECT_EQ(loaded->ivalid, FOREVER);
 
     for (Tessmoor* obj : {created, loaded}) {
         // Taken from the configuration when the object was made.
-        EXPECT_FALSE(obj->generationOptions.convexHull);
-        EXPECT_FALSE(obj->generationOptions.multithread);
-        EXPECT_FALSE(obj->generationOptions.useCollisionObjects);
-        EXPECT_EQ(obj->generationOptions.tryLimit, 5000);
-        EXPECT_TRUE(obj->renderMeshes);
+        EXPECT_FALSE(obj->generation.options.convexHull);
+        EXPECT_FALSE(obj->generation.options.multithread);
+        EXPECT_FALSE(obj->generation.options.useCollisionObjects);
+        EXPECT_EQ(obj->generation.options.tryLimit, 5000);
+        EXPECT_TRUE(obj->render.renderMeshes);
         EXPECT_EQ(obj->NumRefs(), 4);
         EXPECT_EQ(obj->GetReference(4), nullptr);
         obj->DeleteThis();
@@ -125,14 +125,14 @@ TEST_F(TessmoorTest, ReferenceIndicesNameTheFixedSlotsThenModelsThenLibraryNodes
         int index;
         RefTargetHandle expected;
     } cases[] = {
-        {0, nullptr},  {2, obj->displayMaterial},
+        {0, nullptr},  {2, obj->models.displayMaterial},
         {4, model[0]}, {5, model[1]},
         {6, lib[0]},   {7, lib[1]},
         {8, lib[2]},   {9, nullptr},
         {-1, nullptr},
     };
     for (const Case& c : cases) EXPECT_EQ(obj->GetReference(c.index), c.expected) << c.index;
-    EXPECT_EQ(obj->modelRecords[1].node, model[1]) << "a model slot mirrors its record's node";
+    EXPECT_EQ(obj->models.records[1].node, model[1]) << "a model slot mirrors its record's node";
     EXPECT_EQ(obj->GetModelNode(1), model[1]);
     EXPECT_EQ(obj->GetLibraryNode(2), lib[2]);
     for (int bad : {2, -1}) EXPECT_EQ(obj->GetModelNode(bad), nullptr) << bad;
@@ -151,10 +151,10 @@ TEST_F(TessmoorTest, ReferenceIndicesNameTheFixedSlotsThenModelsThenLibraryNodes
     targetObj->mesh.setNumVerts(3);
     INode* target = core->CreateObjectNode(targetObj);
     obj->ReplaceReference(Tessmoor::TARGET_REF, target);
-    EXPECT_EQ(obj->targetNode, target);
-    EXPECT_EQ(obj->targetMesh.getNumVerts(), 3);
+    EXPECT_EQ(obj->target.node, target);
+    EXPECT_EQ(obj->target.mesh.getNumVerts(), 3);
     obj->ReplaceReference(Tessmoor::TARGET_REF, nullptr);
-    EXPECT_EQ(obj->targetMesh.getNumVerts(), 0);
+    EXPECT_EQ(obj->target.mesh.getNumVerts(), 0);
 
     EXPECT_FALSE(obj->IsAnimated());
     model[1]->SetAnimated(TRUE);
@@ -186,8 +186,8 @@ TEST_F(TessmoorTest, DestructionDeletesLibraryNodesAndItsLayerAndReleasesTheRest
     const size_t registrations = HostApp::NotificationCount();
     Tessmoor* obj = WithSlots(1, 2);
     // Library slots in the reverse of key order, so that deletion order shows.
-    obj->libraryMap[ModelKey{0, 0, 0}] = 1;
-    obj->libraryMap[ModelKey{0, 0, 1}] = 0;
+    obj->models.libraryMap[ModelKey{0, 0, 0}] = 1;
+    obj->models.libraryMap[ModelKey{0, 0, 1}] = 0;
     INode* target = NewNode(L"Terrain");
     INode* model = NewNode(L"Tree");
     INode* libA = NewNode(L"Stones Rock");
@@ -200,7 +200,7 @@ TEST_F(TessmoorTest, DestructionDeletesLibraryNodesAndItsLayerAndReleasesTheRest
     obj->SetModelNode(0, model);
     obj->SetLibraryNode(1, libA);
     obj->SetLibraryNode(0, libB);
-    obj->groups.push_back(obj->NewGroup());
+    obj->AdoptGroup(obj->NewGroup());
 
     const size_t deletedBefore = HostApp::DeletedNodes().size();
     const int redraws = HostApp::RedrawCount();
@@ -265,9 +265,9 @@ TEST_F(TessmoorTest, ExportNotificationsSwitchRenderMeshesOffUntilTheExportEnds)
         Tessmoor* a = new Tessmoor(false);
         Tessmoor* b = new Tessmoor(true);
         for (int code : c.codes) BroadcastNotification(code);
-        EXPECT_EQ(a->renderMeshes, c.renderMeshes)
+        EXPECT_EQ(a->render.renderMeshes, c.renderMeshes)
             << c.codes.size() << " codes, last " << c.codes.back();
-        EXPECT_EQ(b->renderMeshes, c.renderMeshes);
+        EXPECT_EQ(b->render.renderMeshes, c.renderMeshes);
         a->DeleteThis();
         b->DeleteThis();
     }
@@ -392,4 +392,38 @@ TEST_F(TessmoorTest, InstancingNodesAreTheObjectsNodeAndItsInstances) {
     // Deleting both nodes deletes the object.
     core->DeleteNode(instance);
     core->DeleteNode(shown);
+}
+
+TEST_F(TessmoorTest, GroupIdsAreNeverGivenTwiceSoPerGroupStateCannotReachAnotherGroup) {
+    Tessmoor* obj = new Tessmoor(false);
+    obj->AddGroup();
+    ASSERT_EQ(obj->groups.size(), 2u);
+    const GroupId first = obj->groups[0].id;
+    const GroupId second = obj->groups[1].id;
+    EXPECT_NE(first, second);
+    obj->deletion.keepBits[first] = {true, false};
+
+    // The first group goes and another takes its place (and, likely, its address).
+    obj->groups.erase(obj->groups.begin());
+    const GroupId replacement = obj->AdoptGroup(obj->NewGroup());
+    EXPECT_EQ(obj->groups.back().id, replacement);
+    for (GroupId used : {first, second}) EXPECT_NE(replacement, used);
+    EXPECT_EQ(obj->deletion.keepBits.count(replacement), 0u)
+        << "the new group does not inherit the deleted group's keep bits";
+    obj->DeleteThis();
+}
+
+TEST_F(TessmoorTest, RolloutsWriteOptionsThroughTheObjectsInterface) {
+    Tessmoor* obj = new Tessmoor(false);
+    IScatterObject* edited = obj;
+    edited->SetGenerationOptions(false, true, true, 77);
+    EXPECT_FALSE(obj->generation.options.convexHull);
+    EXPECT_TRUE(obj->generation.options.multithread);
+    EXPECT_TRUE(obj->generation.options.useCollisionObjects);
+    EXPECT_EQ(obj->generation.options.tryLimit, 77);
+    edited->SetExportFlags(true, false);
+    EXPECT_TRUE(obj->exporting.groupByGroups);
+    EXPECT_FALSE(obj->exporting.groupByInstances);
+    EXPECT_EQ(edited->ActiveGroup(), obj->groups[0].get());
+    obj->DeleteThis();
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModuleResources.h"
+#include "object/ModuleResources.h"
 #include "win/win_system.h"
 
 namespace {

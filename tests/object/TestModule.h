@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "InterfaceHooks.h"
+#include "ui/InterfaceHooks.h"
 
 class HookRecorder : public Cobblane::IHookObserver {
 public:

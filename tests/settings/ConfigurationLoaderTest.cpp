@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "ConfigurationLoader.h"
 #include "TestFiles.h"
+#include "settings/ConfigurationLoader.h"
 #include "win/registry_control.h"
 
 namespace Cobblane {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "DefaultsFile.h"
 #include "TestFiles.h"
+#include "settings/DefaultsFile.h"
 
 namespace Cobblane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ModelLibrary.h"
 #include "TestFiles.h"
+#include "settings/ModelLibrary.h"
 
 namespace Cobblane {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "DefaultsFile.h"
-#include "PresetFile.h"
 #include "TestFiles.h"
+#include "settings/DefaultsFile.h"
+#include "settings/PresetFile.h"
 
 namespace Cobblane {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "PresetFile.h"
 #include "TestFiles.h"
+#include "settings/PresetFile.h"
 
 namespace Cobblane {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Group.h"
-#include "PluginConfig.h"
-#include "Preset.h"
+#include "settings/Group.h"
+#include "settings/PluginConfig.h"
+#include "settings/Preset.h"
 
 namespace Cobblane {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "ConfigurationLoader.h"
-#include "PresetFile.h"
 #include "TestFiles.h"
+#include "settings/ConfigurationLoader.h"
+#include "settings/PresetFile.h"
 #include "win/registry_control.h"
 #include "win_api.h"
 

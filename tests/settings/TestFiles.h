@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "TextUtilities.h"
+#include "settings/TextUtilities.h"
 
 namespace Cobblane {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TextUtilities.h"
+#include "settings/TextUtilities.h"
 
 namespace Cobblane {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "ViewportShapeFile.h"
+#include "settings/ViewportShapeFile.h"
 
 namespace Cobblane {
 namespace {

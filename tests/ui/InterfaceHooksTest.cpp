@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "DialogProcHolders.h"
-#include "InterfaceHooks.h"
-#include "Tessmoor.h"
+#include "ui/DialogProcHolders.h"
+#include "ui/IScatterObject.h"
+#include "ui/InterfaceHooks.h"
 #include "win/win_system.h"
 
 using namespace Cobblane;
@@ -19,6 +19,20 @@ public:
     ~HookCounter() override { SetHookObserver(nullptr); }
     void HookCalled(const char* hook) override { ++counts[hook]; }
     std::map<std::string, int> counts;
+};
+
+// An edited object that records what the holders ask of it.
+class FakeScatterObject : public IScatterObject {
+public:
+    Group* ActiveGroup() override {
+        ++activeGroupAsked;
+        return nullptr;
+    }
+    void SetGenerationOptions(bool, bool, bool, int) override { ++optionsSet; }
+    void SetExportFlags(bool, bool) override { ++flagsSet; }
+    int activeGroupAsked = 0;
+    int optionsSet = 0;
+    int flagsSet = 0;
 };
 
 }  // namespace
@@ -44,17 +58,15 @@ TEST(InterfaceHooksTest, ClosedRolloutsGiveNothingAndLeaveTheObjectAsItIs) {
     EXPECT_FALSE(PullExportFlags(byGroups, byInstances));
     EXPECT_FALSE(byGroups || byInstances);
 
-    Tessmoor* obj = new Tessmoor(false);
-    obj->generationOptions.tryLimit = 1234;
-    obj->groupByGroups = true;
+    FakeScatterObject obj;
     HookCounter hooks;
     // Holders without an object ask nothing of their rollouts.
     theParametersDialogProc.ApplyToObject();
     theDisplayDialogProc.ApplyToObject();
     EXPECT_TRUE(hooks.counts.empty());
 
-    SetEditedObject(obj);
-    EXPECT_EQ(theStatsDialogProc.GetScatterObject(), obj);
+    SetEditedObject(&obj);
+    EXPECT_EQ(theStatsDialogProc.GetScatterObject(), &obj);
     EXPECT_EQ(theGeneratingProgressDialogProc.GetScatterObject(), nullptr)
         << "not one of the rollouts";
     theGenerateDialogProc.ApplyToObject();
@@ -63,12 +75,11 @@ TEST(InterfaceHooksTest, ClosedRolloutsGiveNothingAndLeaveTheObjectAsItIs) {
     theDisplayDialogProc.ApplyToObject();
     EXPECT_EQ(hooks.counts["StoreGroupFromUI"], 1);
     EXPECT_EQ(hooks.counts["ApplyDisplaySettings"], 1);
-    EXPECT_EQ(obj->generationOptions.tryLimit, 1234);
-    EXPECT_TRUE(obj->generationOptions.convexHull);
-    EXPECT_TRUE(obj->groupByGroups);
+    EXPECT_EQ(obj.activeGroupAsked, 1);
+    EXPECT_EQ(obj.optionsSet, 0) << "a closed Generate rollout writes no options";
+    EXPECT_EQ(obj.flagsSet, 0) << "a closed Convert / Export rollout writes no flags";
     SetEditedObject(nullptr);
     EXPECT_EQ(theParametersDialogProc.GetScatterObject(), nullptr);
-    obj->DeleteThis();
 }
 
 TEST(InterfaceHooksTest, TargetButtonFlagIsRememberedWhileTheRolloutIsClosed) {

@@ -1,0 +1,25 @@
+// What the user's deletions leave on the object until they are committed or
+// undone. Per-group entries name groups by id (see GroupEntry.h).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "object/GroupEntry.h"
+#include "object/SampleGrid.h"
+#include "object/UndoStep.h"
+
+namespace Cobblane {
+
+struct DeletionState {
+    std::vector<UndoStep> undoStack;
+    // Target triangles whose samples were deleted.
+    std::map<int32_t, bool> deletedTriangles;
+    // A sample of a group with an entry here is present only while its bit is set.
+    std::map<GroupId, std::vector<bool>> keepBits;
+    bool deletionPending = false;
+    SampleGrid sampleGrid;
+};
+
+}  // namespace Cobblane
