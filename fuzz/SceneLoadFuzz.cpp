@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Group.h"
-#include "GroupChunks.h"
 #include "host/scene_file.h"
+#include "settings/Group.h"
+#include "settings/GroupChunks.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Group.h"
-#include "GroupChunks.h"
 #include "host/chunk_craft.h"
 #include "host/scene_file.h"
+#include "settings/Group.h"
+#include "settings/GroupChunks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ChunkValues.h"
+#include "settings/ChunkValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,7 +49,8 @@ bool ReadAll(ILoad* iload, uint8_t* data, size_t size) {
     for (size_t at = 0; at < size; at += kPieceBytes) {
         const size_t n = std::min(kPieceBytes, size - at);
         ULONG read = 0;
-        if (iload->Read(data + at, static_cast<ULONG>(n), &read) != IO_OK || read != n) return false;
+        if (iload->Read(data + at, static_cast<ULONG>(n), &read) != IO_OK || read != n)
+            return false;
     }
     return true;
 }
@@ -180,7 +181,8 @@ bool ReadRecords(ILoad* iload, uint64_t count, size_t recordBytes, std::vector<u
 
 std::vector<uint8_t> EncodeInt32s(const std::vector<int32_t>& values) {
     std::vector<uint8_t> bytes(values.size() * 4);
-    for (size_t i = 0; i < values.size(); ++i) PutU64(bytes.data() + 4 * i, static_cast<uint32_t>(values[i]), 4);
+    for (size_t i = 0; i < values.size(); ++i)
+        PutU64(bytes.data() + 4 * i, static_cast<uint32_t>(values[i]), 4);
     return bytes;
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Point3D.h"
+#include "engine/Point3D.h"
 #include "host_sdk.h"
 
 namespace Cobblane {
@@ -51,8 +51,9 @@ std::vector<int32_t> DecodeInt32s(const std::vector<uint8_t>& bytes);
 class WriteSequence {
 public:
     explicit WriteSequence(ISave* isave) : isave_(isave) {}
+    // write(isave) -> IOResult.
     template <class Write>
-    WriteSequence& operator()(Write write) {
+    WriteSequence& Then(Write write) {
         if (result_ != IO_OK) return *this;
         try {
             result_ = write(isave_);
@@ -60,6 +61,24 @@ public:
             result_ = IO_ERROR;
         }
         return *this;
+    }
+    WriteSequence& Bool(uint16_t id, bool v) {
+        return Then([&](ISave* s) { return WriteBoolChunk(s, id, v); });
+    }
+    WriteSequence& Int32(uint16_t id, int32_t v) {
+        return Then([&](ISave* s) { return WriteInt32Chunk(s, id, v); });
+    }
+    WriteSequence& Float(uint16_t id, float v) {
+        return Then([&](ISave* s) { return WriteFloatChunk(s, id, v); });
+    }
+    WriteSequence& Double(uint16_t id, double v) {
+        return Then([&](ISave* s) { return WriteDoubleChunk(s, id, v); });
+    }
+    WriteSequence& Point(uint16_t id, const DistributionLibrary::Point3D& v) {
+        return Then([&](ISave* s) { return WritePointChunk(s, id, v); });
+    }
+    WriteSequence& String(uint16_t id, const std::wstring& v) {
+        return Then([&](ISave* s) { return WriteStringChunk(s, id, v); });
     }
     IOResult Result() const { return result_; }
 

@@ -1,9 +1,9 @@
-#include "GroupChunks.h"
+#include "settings/GroupChunks.h"
 
 #include <new>
 
-#include "ChunkValues.h"
-#include "StoredForms.h"
+#include "engine/StoredForms.h"
+#include "settings/ChunkValues.h"
 
 namespace Cobblane {
 
@@ -51,9 +51,9 @@ constexpr int kListCount = static_cast<int>(kSourceTypeCount);
 IOResult SaveEntry(const ModelEntry& entry, ISave* isave) {
     isave->BeginChunk(SET_ENTRY);
     WriteSequence w(isave);
-    w([&](ISave* s) { return WriteStringChunk(s, ENTRY_NAME, entry.name); })
-     ([&](ISave* s) { return WriteBoolChunk(s, ENTRY_ENABLED, entry.enabled); })
-     ([&](ISave* s) { return WriteFloatChunk(s, ENTRY_PROBABILITY, entry.probability); });
+    w.String(ENTRY_NAME, entry.name);
+    w.Bool(ENTRY_ENABLED, entry.enabled);
+    w.Float(ENTRY_PROBABILITY, entry.probability);
     isave->EndChunk();
     return w.Result();
 }
@@ -61,12 +61,13 @@ IOResult SaveEntry(const ModelEntry& entry, ISave* isave) {
 IOResult SaveSet(const ModelSet& set, ISave* isave) {
     isave->BeginChunk(LIST_SET);
     WriteSequence w(isave);
-    w([&](ISave* s) { return WriteStringChunk(s, SET_NAME, set.name); })
-     ([&](ISave* s) { return WriteBoolChunk(s, SET_ENABLED, set.enabled); })
-     ([&](ISave* s) { return WriteFloatChunk(s, SET_PROBABILITY, set.probability); })
-     ([&](ISave* s) { return WriteStringChunk(s, SET_THUMBNAIL, set.thumbnailPath); })
-     ([&](ISave* s) { return WriteStringChunk(s, SET_ICON, set.iconPath); });
-    for (const ModelEntry& entry : set.models) w([&](ISave* s) { return SaveEntry(entry, s); });
+    w.String(SET_NAME, set.name);
+    w.Bool(SET_ENABLED, set.enabled);
+    w.Float(SET_PROBABILITY, set.probability);
+    w.String(SET_THUMBNAIL, set.thumbnailPath);
+    w.String(SET_ICON, set.iconPath);
+    for (const ModelEntry& entry : set.models)
+        w.Then([&](ISave* s) { return SaveEntry(entry, s); });
     isave->EndChunk();
     return w.Result();
 }
@@ -74,25 +75,32 @@ IOResult SaveSet(const ModelSet& set, ISave* isave) {
 IOResult SaveList(const std::vector<ModelSet>& list, ISave* isave) {
     isave->BeginChunk(GROUP_LIST);
     WriteSequence w(isave);
-    for (const ModelSet& set : list) w([&](ISave* s) { return SaveSet(set, s); });
+    for (const ModelSet& set : list) w.Then([&](ISave* s) { return SaveSet(set, s); });
     isave->EndChunk();
     return w.Result();
 }
 
 void SaveTexture(WriteSequence& w, uint16_t first, const TextureBlock& block) {
-    w([&](ISave* s) { return WriteBoolChunk(s, first, block.use); })
-     ([&](ISave* s) { return WriteBoolChunk(s, first + 1, block.invert); })
-     ([&](ISave* s) { return WriteInt32Chunk(s, first + 2, block.slot.id); })
-     ([&](ISave* s) { return WriteStringChunk(s, first + 3, block.slot.name); });
+    w.Bool(first, block.use);
+    w.Bool(first + 1, block.invert);
+    w.Int32(first + 2, block.slot.id);
+    w.String(first + 3, block.slot.name);
 }
 
 void LoadEntry(ModelEntry& entry, ILoad* iload) {
     ForEachChunk(iload, [&](uint16_t id) {
         switch (id) {
-            case ENTRY_NAME: ReadString(iload, entry.name); break;
-            case ENTRY_ENABLED: ReadBool(iload, entry.enabled); break;
-            case ENTRY_PROBABILITY: ReadFloat(iload, entry.probability); break;
-            default: break;
+            case ENTRY_NAME:
+                ReadString(iload, entry.name);
+                break;
+            case ENTRY_ENABLED:
+                ReadBool(iload, entry.enabled);
+                break;
+            case ENTRY_PROBABILITY:
+                ReadFloat(iload, entry.probability);
+                break;
+            default:
+                break;
         }
     });
 }
@@ -100,16 +108,27 @@ void LoadEntry(ModelEntry& entry, ILoad* iload) {
 void LoadSet(ModelSet& set, ILoad* iload) {
     ForEachChunk(iload, [&](uint16_t id) {
         switch (id) {
-            case SET_NAME: ReadString(iload, set.name); break;
-            case SET_ENABLED: ReadBool(iload, set.enabled); break;
-            case SET_PROBABILITY: ReadFloat(iload, set.probability); break;
-            case SET_THUMBNAIL: ReadString(iload, set.thumbnailPath); break;
-            case SET_ICON: ReadString(iload, set.iconPath); break;
+            case SET_NAME:
+                ReadString(iload, set.name);
+                break;
+            case SET_ENABLED:
+                ReadBool(iload, set.enabled);
+                break;
+            case SET_PROBABILITY:
+                ReadFloat(iload, set.probability);
+                break;
+            case SET_THUMBNAIL:
+                ReadString(iload, set.thumbnailPath);
+                break;
+            case SET_ICON:
+                ReadString(iload, set.iconPath);
+                break;
             case SET_ENTRY:
                 set.models.emplace_back();
                 LoadEntry(set.models.back(), iload);
                 break;
-            default: break;
+            default:
+                break;
         }
     });
 }
@@ -125,10 +144,18 @@ void LoadList(std::vector<ModelSet>& list, ILoad* iload) {
 bool LoadTexture(TextureBlock& block, uint16_t first, uint16_t id, ILoad* iload) {
     if (id < first || id > first + 3) return false;
     switch (id - first) {
-        case 0: ReadBool(iload, block.use); break;
-        case 1: ReadBool(iload, block.invert); break;
-        case 2: ReadInt32(iload, block.slot.id); break;
-        default: ReadString(iload, block.slot.name); break;
+        case 0:
+            ReadBool(iload, block.use);
+            break;
+        case 1:
+            ReadBool(iload, block.invert);
+            break;
+        case 2:
+            ReadInt32(iload, block.slot.id);
+            break;
+        default:
+            ReadString(iload, block.slot.name);
+            break;
     }
     return true;
 }
@@ -172,7 +199,8 @@ struct SampleChunks {
 
     void ReadSamples(ILoad* iload) {
         std::vector<uint8_t> bytes;
-        if (count < 0 || !ReadRecords(iload, static_cast<uint64_t>(count), DistributionLibrary::kSampleBytes, bytes))
+        if (count < 0 || !ReadRecords(iload, static_cast<uint64_t>(count),
+                                      DistributionLibrary::kSampleBytes, bytes))
             return;
         std::vector<DistributionLibrary::Sample> decoded;
         if (!DistributionLibrary::DecodeSamples(bytes.data(), bytes.size(), decoded)) return;
@@ -198,7 +226,9 @@ struct SampleChunks {
 
 void LoadGroupChunk(Group& group, uint16_t id, ILoad* iload, SampleChunks& sampleChunks) {
     switch (id) {
-        case GROUP_NAME: ReadString(iload, group.name); break;
+        case GROUP_NAME:
+            ReadString(iload, group.name);
+            break;
         case GROUP_LIST: {
             auto& list = group.modelSets[static_cast<size_t>(++group.lastLoadedList)];
             try {
@@ -208,24 +238,60 @@ void LoadGroupChunk(Group& group, uint16_t id, ILoad* iload, SampleChunks& sampl
             }
             break;
         }
-        case GROUP_ENABLED: ReadBool(iload, group.enabled); break;
-        case GROUP_VISIBLE: ReadBool(iload, group.visible); break;
-        case GROUP_MIN_SCALE: ReadFloat(iload, group.minScale); break;
-        case GROUP_MAX_SCALE: ReadFloat(iload, group.maxScale); break;
-        case GROUP_MIN_DISTANCE: ReadFloat(iload, group.minDistance); break;
-        case GROUP_MAX_DISTANCE: ReadFloat(iload, group.maxDistance); break;
-        case GROUP_LIMIT: ReadInt32(iload, group.limit); break;
-        case GROUP_USE_LIMIT: ReadBool(iload, group.useLimit); break;
-        case GROUP_SEED: ReadInt32(iload, group.seed); break;
-        case GROUP_RANDOM_ORIENTATION: ReadBool(iload, group.randomOrientation); break;
-        case GROUP_DIRECTION: ReadPoint(iload, group.direction); break;
-        case GROUP_VARIANCE_LEFT: ReadDouble(iload, group.varianceLeft); break;
-        case GROUP_VARIANCE_RIGHT: ReadDouble(iload, group.varianceRight); break;
-        case GROUP_FROZEN: ReadBool(iload, group.frozen); break;
-        case GROUP_SAMPLE_COUNT: sampleChunks.ReadCount(iload); break;
-        case GROUP_SAMPLES: sampleChunks.ReadSamples(iload); break;
-        case GROUP_DISPLAY_ORDER: sampleChunks.ReadOrder(iload); break;
-        case GROUP_MAX_RADIUS: ReadDouble(iload, group.maxRadius); break;
+        case GROUP_ENABLED:
+            ReadBool(iload, group.enabled);
+            break;
+        case GROUP_VISIBLE:
+            ReadBool(iload, group.visible);
+            break;
+        case GROUP_MIN_SCALE:
+            ReadFloat(iload, group.minScale);
+            break;
+        case GROUP_MAX_SCALE:
+            ReadFloat(iload, group.maxScale);
+            break;
+        case GROUP_MIN_DISTANCE:
+            ReadFloat(iload, group.minDistance);
+            break;
+        case GROUP_MAX_DISTANCE:
+            ReadFloat(iload, group.maxDistance);
+            break;
+        case GROUP_LIMIT:
+            ReadInt32(iload, group.limit);
+            break;
+        case GROUP_USE_LIMIT:
+            ReadBool(iload, group.useLimit);
+            break;
+        case GROUP_SEED:
+            ReadInt32(iload, group.seed);
+            break;
+        case GROUP_RANDOM_ORIENTATION:
+            ReadBool(iload, group.randomOrientation);
+            break;
+        case GROUP_DIRECTION:
+            ReadPoint(iload, group.direction);
+            break;
+        case GROUP_VARIANCE_LEFT:
+            ReadDouble(iload, group.varianceLeft);
+            break;
+        case GROUP_VARIANCE_RIGHT:
+            ReadDouble(iload, group.varianceRight);
+            break;
+        case GROUP_FROZEN:
+            ReadBool(iload, group.frozen);
+            break;
+        case GROUP_SAMPLE_COUNT:
+            sampleChunks.ReadCount(iload);
+            break;
+        case GROUP_SAMPLES:
+            sampleChunks.ReadSamples(iload);
+            break;
+        case GROUP_DISPLAY_ORDER:
+            sampleChunks.ReadOrder(iload);
+            break;
+        case GROUP_MAX_RADIUS:
+            ReadDouble(iload, group.maxRadius);
+            break;
         default:
             LoadTexture(group.maskTexture, GROUP_MASK_TEXTURE, id, iload) ||
                 LoadTexture(group.scaleTexture, GROUP_SCALE_TEXTURE, id, iload) ||
@@ -238,34 +304,37 @@ void LoadGroupChunk(Group& group, uint16_t id, ILoad* iload, SampleChunks& sampl
 
 IOResult SaveGroup(const Group& group, ISave* isave) {
     WriteSequence w(isave);
-    w([&](ISave* s) { return WriteStringChunk(s, GROUP_NAME, group.name); });
-    for (const auto& list : group.modelSets) w([&](ISave* s) { return SaveList(list, s); });
-    w([&](ISave* s) { return WriteBoolChunk(s, GROUP_ENABLED, group.enabled); })
-     ([&](ISave* s) { return WriteBoolChunk(s, GROUP_VISIBLE, group.visible); })
-     ([&](ISave* s) { return WriteFloatChunk(s, GROUP_MIN_SCALE, group.minScale); })
-     ([&](ISave* s) { return WriteFloatChunk(s, GROUP_MAX_SCALE, group.maxScale); })
-     ([&](ISave* s) { return WriteFloatChunk(s, GROUP_MIN_DISTANCE, group.minDistance); })
-     ([&](ISave* s) { return WriteFloatChunk(s, GROUP_MAX_DISTANCE, group.maxDistance); })
-     ([&](ISave* s) { return WriteInt32Chunk(s, GROUP_LIMIT, group.limit); })
-     ([&](ISave* s) { return WriteBoolChunk(s, GROUP_USE_LIMIT, group.useLimit); })
-     ([&](ISave* s) { return WriteInt32Chunk(s, GROUP_SEED, group.seed); });
+    w.String(GROUP_NAME, group.name);
+    for (const auto& list : group.modelSets) w.Then([&](ISave* s) { return SaveList(list, s); });
+    w.Bool(GROUP_ENABLED, group.enabled);
+    w.Bool(GROUP_VISIBLE, group.visible);
+    w.Float(GROUP_MIN_SCALE, group.minScale);
+    w.Float(GROUP_MAX_SCALE, group.maxScale);
+    w.Float(GROUP_MIN_DISTANCE, group.minDistance);
+    w.Float(GROUP_MAX_DISTANCE, group.maxDistance);
+    w.Int32(GROUP_LIMIT, group.limit);
+    w.Bool(GROUP_USE_LIMIT, group.useLimit);
+    w.Int32(GROUP_SEED, group.seed);
     SaveTexture(w, GROUP_MASK_TEXTURE, group.maskTexture);
     SaveTexture(w, GROUP_SCALE_TEXTURE, group.scaleTexture);
     SaveTexture(w, GROUP_DISTANCE_TEXTURE, group.distanceTexture);
-    w([&](ISave* s) { return WriteBoolChunk(s, GROUP_RANDOM_ORIENTATION, group.randomOrientation); })
-     ([&](ISave* s) { return WritePointChunk(s, GROUP_DIRECTION, group.direction); })
-     ([&](ISave* s) { return WriteDoubleChunk(s, GROUP_VARIANCE_LEFT, group.varianceLeft); })
-     ([&](ISave* s) { return WriteDoubleChunk(s, GROUP_VARIANCE_RIGHT, group.varianceRight); })
-     ([&](ISave* s) { return WriteBoolChunk(s, GROUP_FROZEN, group.frozen); })
-     ([&](ISave*) { return group.samples.size() > static_cast<size_t>(INT32_MAX) ? IO_ERROR : IO_OK; })
-     ([&](ISave* s) {
-         return WriteInt32Chunk(s, GROUP_SAMPLE_COUNT, static_cast<int32_t>(group.samples.size()));
-     })
-     ([&](ISave* s) {
-         return WriteBytesChunk(s, GROUP_SAMPLES, DistributionLibrary::EncodeSamples(group.samples));
-     })
-     ([&](ISave* s) { return WriteBytesChunk(s, GROUP_DISPLAY_ORDER, EncodeInt32s(group.displayOrder)); })
-     ([&](ISave* s) { return WriteDoubleChunk(s, GROUP_MAX_RADIUS, group.maxRadius); });
+    w.Bool(GROUP_RANDOM_ORIENTATION, group.randomOrientation);
+    w.Point(GROUP_DIRECTION, group.direction);
+    w.Double(GROUP_VARIANCE_LEFT, group.varianceLeft);
+    w.Double(GROUP_VARIANCE_RIGHT, group.varianceRight);
+    w.Bool(GROUP_FROZEN, group.frozen);
+    // The count is stored in 32 bits; a larger group cannot be stored whole.
+    w.Then([&](ISave*) {
+        return group.samples.size() > static_cast<size_t>(INT32_MAX) ? IO_ERROR : IO_OK;
+    });
+    w.Int32(GROUP_SAMPLE_COUNT, static_cast<int32_t>(group.samples.size()));
+    w.Then([&](ISave* s) {
+        return WriteBytesChunk(s, GROUP_SAMPLES, DistributionLibrary::EncodeSamples(group.samples));
+    });
+    w.Then([&](ISave* s) {
+        return WriteBytesChunk(s, GROUP_DISPLAY_ORDER, EncodeInt32s(group.displayOrder));
+    });
+    w.Double(GROUP_MAX_RADIUS, group.maxRadius);
     return w.Result();
 }
 

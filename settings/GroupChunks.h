@@ -3,8 +3,8 @@
 // of stored records.
 #pragma once
 
-#include "Group.h"
 #include "host_sdk.h"
+#include "settings/Group.h"
 
 namespace Cobblane {
 

@@ -104,7 +104,7 @@ TEST(HostSceneFileTest, HeadersAreLittleEndianIdFlagsAndLength) {
     save.EndChunk();
     save.EndChunk();
     EXPECT_EQ(save.Bytes(), Bytes({0x34, 0x12, 1, 0, 15, 0, 0, 0, 0, 0, 0, 0,  //
-                                   2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 9, 8, 7}));
+                                   2,    0,    0, 0, 3,  0, 0, 0, 0, 0, 0, 0, 9, 8, 7}));
     EXPECT_EQ(save.Bytes(), ChunkCraft().Begin(0x1234).Data(2, Bytes({9, 8, 7})).End().Bytes());
 }
 
@@ -233,10 +233,8 @@ TEST(HostSceneFileTest, DamagedHeadersStopTheirLevelWithoutLeavingTheBytes) {
 }
 
 TEST(HostSceneFileTest, StringChunksOfOddLengthOrLoneSurrogatesAreHandled) {
-    const auto bytes = ChunkCraft()
-                           .Data(1, Bytes({'a', 0, 'b'}))
-                           .Data(2, Bytes({0x00, 0xD8, 'c', 0}))
-                           .Bytes();
+    const auto bytes =
+        ChunkCraft().Data(1, Bytes({'a', 0, 'b'})).Data(2, Bytes({0x00, 0xD8, 'c', 0})).Bytes();
     ChunkLoad load(bytes);
     MSTR text = L"before";
     load.OpenChunk();
@@ -316,9 +314,11 @@ TEST(HostSceneFileTest, DamagedMeshesLoadAsNothingAndLeaveTheMeshAsItWas) {
         const char* name;
         std::vector<uint8_t> body;
     } cases[] = {
-        {"a face beyond the vertices", ChunkCraft().Data(0x100, vertex).Data(0x110, face(0, 0, 1)).Bytes()},
+        {"a face beyond the vertices",
+         ChunkCraft().Data(0x100, vertex).Data(0x110, face(0, 0, 1)).Bytes()},
         {"a partial vertex", ChunkCraft().Data(0x100, Truncated(vertex, 11)).Bytes()},
-        {"a negative vertex index", ChunkCraft().Data(0x100, vertex).Data(0x110, face(0, -1, 0)).Bytes()},
+        {"a negative vertex index",
+         ChunkCraft().Data(0x100, vertex).Data(0x110, face(0, -1, 0)).Bytes()},
         {"a torn header", Truncated(ChunkCraft().Data(0x100, vertex).Bytes(), 6)},
     };
     for (const Case& c : cases) {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Group.h"
-#include "GroupChunks.h"
-#include "StoredForms.h"
+#include "engine/StoredForms.h"
 #include "host/chunk_craft.h"
 #include "host/scene_file.h"
+#include "settings/Group.h"
+#include "settings/GroupChunks.h"
 
 namespace Cobblane {
 namespace {
@@ -38,8 +38,8 @@ Group RichGroup() {
     g.visible = false;
     for (int list = 0; list < 4; ++list) {
         for (int k = 0; k <= list % 2; ++k) {
-            ModelSet set(L"set " + std::to_wstring(list) + L"." + std::to_wstring(k), L"C:\\thumbs\\t.png",
-                         L"C:\\icons\\i.png");
+            ModelSet set(L"set " + std::to_wstring(list) + L"." + std::to_wstring(k),
+                         L"C:\\thumbs\\t.png", L"C:\\icons\\i.png");
             set.enabled = k == 0;
             set.probability = 0.25f + 0.125f * k;
             for (int m = 0; m < 2; ++m) {
@@ -203,7 +203,10 @@ TEST(GroupChunksTest, ATinyGroupIsStoredByteForByteInIdOrder) {
         .Data(20, Byte(1))
         .Data(21, BytesOfInt32(0));
     for (uint16_t first : {22, 26, 30})
-        expected.Data(first, Byte(0)).Data(first + 1, Byte(0)).Data(first + 2, BytesOfInt32(-1)).Data(first + 3, {});
+        expected.Data(first, Byte(0))
+            .Data(first + 1, Byte(0))
+            .Data(first + 2, BytesOfInt32(-1))
+            .Data(first + 3, {});
     std::vector<uint8_t> sample(120);
     DistributionLibrary::EncodeSample(MakeSample(1), sample.data());
     expected.Data(34, Byte(1))
@@ -221,10 +224,11 @@ TEST(GroupChunksTest, ATinyGroupIsStoredByteForByteInIdOrder) {
     EXPECT_EQ(bytes, expected.Bytes());
     std::vector<ChunkNode> tree;
     ASSERT_TRUE(ParseChunks(bytes, tree));
-    EXPECT_EQ(DescribeChunks(tree),
-              "43{11[2] 12[0] 12{10{4[2] 5[1] 6[4] 7[2] 8[2] 9{1[2] 2[1] 3[4]}}} 12[0] 12[0] 13[1] 14[1] "
-              "15[4] 16[4] 17[4] 18[4] 19[4] 20[1] 21[4] 22[1] 23[1] 24[4] 25[0] 26[1] 27[1] 28[4] "
-              "29[0] 30[1] 31[1] 32[4] 33[0] 34[1] 35[24] 36[8] 37[8] 38[1] 39[4] 40[120] 41[4] 42[8]}");
+    EXPECT_EQ(
+        DescribeChunks(tree),
+        "43{11[2] 12[0] 12{10{4[2] 5[1] 6[4] 7[2] 8[2] 9{1[2] 2[1] 3[4]}}} 12[0] 12[0] 13[1] 14[1] "
+        "15[4] 16[4] 17[4] 18[4] 19[4] 20[1] 21[4] 22[1] 23[1] 24[4] 25[0] 26[1] 27[1] 28[4] "
+        "29[0] 30[1] 31[1] 32[4] 33[0] 34[1] 35[24] 36[8] 37[8] 38[1] 39[4] 40[120] 41[4] 42[8]}");
 }
 
 TEST(GroupChunksTest, ARichGroupComesBackFieldByField) {
@@ -259,7 +263,8 @@ TEST(GroupChunksTest, DamagedBodiesLoadWhatTheyCanAndNothingElse) {
         }
         return out;
     };
-    const auto tornSet = ChunkCraft().Begin(10).Data(4, BytesOfWString(L"kept")).Raw({1, 2, 3}).End();
+    const auto tornSet =
+        ChunkCraft().Begin(10).Data(4, BytesOfWString(L"kept")).Raw({1, 2, 3}).End();
 
     struct Case {
         const char* name;
@@ -268,9 +273,10 @@ TEST(GroupChunksTest, DamagedBodiesLoadWhatTheyCanAndNothingElse) {
         void (*check)(const Group&);
     };
     const Case cases[] = {
-        {"an unknown id beside a known one", ChunkCraft().Data(99, Byte(0)).Data(13, Byte(0)), IO_OK,
-         [](const Group& g) { EXPECT_FALSE(g.enabled); }},
-        {"a repeated chunk overwrites", ChunkCraft().Data(19, BytesOfInt32(5)).Data(19, BytesOfInt32(9)), IO_OK,
+        {"an unknown id beside a known one", ChunkCraft().Data(99, Byte(0)).Data(13, Byte(0)),
+         IO_OK, [](const Group& g) { EXPECT_FALSE(g.enabled); }},
+        {"a repeated chunk overwrites",
+         ChunkCraft().Data(19, BytesOfInt32(5)).Data(19, BytesOfInt32(9)), IO_OK,
          [](const Group& g) { EXPECT_EQ(g.limit, 9); }},
         {"a short float keeps the default", ChunkCraft().Data(15, {1, 2}), IO_OK,
          [](const Group& g) { EXPECT_EQ(g.minScale, 1.0f); }},
@@ -283,10 +289,12 @@ TEST(GroupChunksTest, DamagedBodiesLoadWhatTheyCanAndNothingElse) {
          [](const Group& g) { EXPECT_EQ(g.maskTexture.slot.id, 5); }},
         {"a name of odd length keeps the default", ChunkCraft().Data(11, {'a', 0, 'b'}), IO_OK,
          [](const Group& g) { EXPECT_EQ(g.name, L""); }},
-        {"a chunk of chunks where a value belongs", ChunkCraft().Begin(19).Data(1, BytesOfInt32(3)).End(), IO_OK,
+        {"a chunk of chunks where a value belongs",
+         ChunkCraft().Begin(19).Data(1, BytesOfInt32(3)).End(), IO_OK,
          [](const Group& g) { EXPECT_EQ(g.limit, 50000); }},
         {"samples before their count are not read",
-         ChunkCraft().Data(40, threeSamples).Data(41, order({0, 1, 2})).Data(39, BytesOfInt32(3)), IO_OK,
+         ChunkCraft().Data(40, threeSamples).Data(41, order({0, 1, 2})).Data(39, BytesOfInt32(3)),
+         IO_OK,
          [](const Group& g) {
              EXPECT_TRUE(g.samples.empty());
              EXPECT_TRUE(g.displayOrder.empty());
@@ -296,30 +304,37 @@ TEST(GroupChunksTest, DamagedBodiesLoadWhatTheyCanAndNothingElse) {
         {"a negative count", ChunkCraft().Data(39, BytesOfInt32(-1)).Data(40, threeSamples), IO_OK,
          [](const Group& g) { EXPECT_TRUE(g.samples.empty()); }},
         {"a count of 2^31 - 1 over three samples",
-         ChunkCraft().Data(39, BytesOfInt32(INT32_MAX)).Data(40, threeSamples).Data(41, order({0, 1, 2})), IO_OK,
-         [](const Group& g) { EXPECT_TRUE(g.samples.empty()); }},
+         ChunkCraft()
+             .Data(39, BytesOfInt32(INT32_MAX))
+             .Data(40, threeSamples)
+             .Data(41, order({0, 1, 2})),
+         IO_OK, [](const Group& g) { EXPECT_TRUE(g.samples.empty()); }},
         {"a sample chunk shorter than its count",
          ChunkCraft().Data(39, BytesOfInt32(3)).Data(40, Truncated(threeSamples, 300)), IO_OK,
          [](const Group& g) { EXPECT_TRUE(g.samples.empty()); }},
         {"a sample chunk longer than its count",
-         ChunkCraft().Data(39, BytesOfInt32(2)).Data(40, threeSamples).Data(41, order({1, 0})), IO_OK,
+         ChunkCraft().Data(39, BytesOfInt32(2)).Data(40, threeSamples).Data(41, order({1, 0})),
+         IO_OK,
          [](const Group& g) {
              ASSERT_EQ(g.samples.size(), 2u);
              EXPECT_EQ(g.samples[1].triangle, 11);
              EXPECT_EQ(g.displayOrder, (std::vector<int32_t>{1, 0}));
          }},
         {"a new count voids the samples read under the old one",
-         ChunkCraft().Data(39, BytesOfInt32(3)).Data(40, threeSamples).Data(39, BytesOfInt32(2)), IO_OK,
-         [](const Group& g) { EXPECT_TRUE(g.samples.empty()); }},
+         ChunkCraft().Data(39, BytesOfInt32(3)).Data(40, threeSamples).Data(39, BytesOfInt32(2)),
+         IO_OK, [](const Group& g) { EXPECT_TRUE(g.samples.empty()); }},
         {"a display order out of range, repeated and short becomes a permutation",
-         ChunkCraft().Data(39, BytesOfInt32(3)).Data(40, threeSamples).Data(41, order({2, 2, 7})), IO_OK,
+         ChunkCraft().Data(39, BytesOfInt32(3)).Data(40, threeSamples).Data(41, order({2, 2, 7})),
+         IO_OK,
          [](const Group& g) {
              EXPECT_EQ(g.samples.size(), 3u);
              EXPECT_EQ(g.displayOrder, (std::vector<int32_t>{2, 0, 1}));
          }},
         {"a missing display order is the plain order",
          ChunkCraft().Data(39, BytesOfInt32(3)).Data(40, threeSamples), IO_OK,
-         [](const Group& g) { EXPECT_EQ(g.displayOrder, (std::vector<int32_t>{0, 1, 2})); }},
+         [](const Group& g) {
+             EXPECT_EQ(g.displayOrder, (std::vector<int32_t>{0, 1, 2}));
+         }},
         {"a fifth list ends the group and closes what it opened",
          ChunkCraft()
              .Data(12, {})

@@ -36,7 +36,8 @@ bool ParseLevel(const std::vector<uint8_t>& bytes, size_t begin, size_t end,
         node.id = static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
         const uint16_t flags = static_cast<uint16_t>(bytes[at + 2] | (bytes[at + 3] << 8));
         uint64_t length = 0;
-        for (int i = 7; i >= 0; --i) length = (length << 8) | bytes[at + 4 + static_cast<size_t>(i)];
+        for (int i = 7; i >= 0; --i)
+            length = (length << 8) | bytes[at + 4 + static_cast<size_t>(i)];
         const size_t bodyBegin = at + kChunkHeaderBytes;
         if (length > end - bodyBegin || (flags & ~kChunkHoldsChunks) != 0) return false;
         const size_t bodyEnd = bodyBegin + static_cast<size_t>(length);
@@ -118,7 +119,8 @@ bool ParseChunks(const std::vector<uint8_t>& bytes, std::vector<ChunkNode>& out)
     return ParseLevel(bytes, 0, bytes.size(), out);
 }
 
-const ChunkNode* FindChunk(const std::vector<ChunkNode>& chunks, const std::vector<uint16_t>& path) {
+const ChunkNode* FindChunk(const std::vector<ChunkNode>& chunks,
+                           const std::vector<uint16_t>& path) {
     const std::vector<ChunkNode>* level = &chunks;
     const ChunkNode* found = nullptr;
     for (uint16_t id : path) {
@@ -142,8 +144,8 @@ std::string DescribeChunks(const std::vector<ChunkNode>& chunks) {
 }
 
 std::vector<uint8_t> Truncated(const std::vector<uint8_t>& bytes, size_t size) {
-    return std::vector<uint8_t>(bytes.begin(),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, bytes.size())));
+    return std::vector<uint8_t>(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, bytes.size())));
 }
 
 void SetChunkId(std::vector<uint8_t>& bytes, size_t offset, uint16_t id) {

@@ -20,7 +20,8 @@ IOResult WriteRecords(ISave* isave, const std::vector<uint8_t>& bytes) {
     for (size_t at = 0; at < bytes.size(); at += kPiece) {
         const size_t n = std::min(kPiece, bytes.size() - at);
         ULONG written = 0;
-        if (isave->Write(bytes.data() + at, static_cast<ULONG>(n), &written) != IO_OK) return IO_ERROR;
+        if (isave->Write(bytes.data() + at, static_cast<ULONG>(n), &written) != IO_OK)
+            return IO_ERROR;
     }
     return IO_OK;
 }

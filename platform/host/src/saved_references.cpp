@@ -11,8 +11,8 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pairs are copied as li
 
 }  // namespace
 
-std::vector<SavedReference> CollectReferences(ReferenceMaker& maker,
-                                              const std::function<uint32_t(ReferenceTarget*)>& idOf) {
+std::vector<SavedReference> CollectReferences(
+    ReferenceMaker& maker, const std::function<uint32_t(ReferenceTarget*)>& idOf) {
     std::vector<SavedReference> refs;
     const int n = maker.NumRefs();
     for (int i = 0; i < n; ++i) {
@@ -41,7 +41,8 @@ IOResult LoadReferences(ILoad* iload, std::vector<SavedReference>& out) {
     if (length % kPairBytes != 0 || length > UINT32_MAX) return IO_ERROR;
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     ULONG read = 0;
-    if (iload->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read) != IO_OK) return IO_ERROR;
+    if (iload->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read) != IO_OK)
+        return IO_ERROR;
     std::vector<SavedReference> refs(bytes.size() / kPairBytes);
     for (size_t i = 0; i < refs.size(); ++i) {
         std::memcpy(&refs[i].slot, bytes.data() + i * kPairBytes, 4);

@@ -1,7 +1,7 @@
+#include "host/scene_file.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "host/scene_file.h"
 
 namespace HostApp {
 
@@ -34,7 +34,8 @@ bool ReadSceneFile(const std::string& path, std::vector<uint8_t>& chunks) {
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
     size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        bytes.insert(bytes.end(), block, block + n);
     const bool readOk = !std::ferror(f);
     std::fclose(f);
     if (!readOk || bytes.size() < kPreambleBytes ||

@@ -19,8 +19,8 @@ struct SavedReference {
 
 // Every slot below maker.NumRefs() whose target idOf names (a non-zero id),
 // in slot order.
-std::vector<SavedReference> CollectReferences(ReferenceMaker& maker,
-                                              const std::function<uint32_t(ReferenceTarget*)>& idOf);
+std::vector<SavedReference> CollectReferences(
+    ReferenceMaker& maker, const std::function<uint32_t(ReferenceTarget*)>& idOf);
 
 // The pairs as one chunk of bytes inside the chunk the caller opened, and
 // back; a chunk whose length is not a whole number of pairs gives IO_ERROR
