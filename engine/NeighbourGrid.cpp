@@ -1,12 +1,8 @@
 #include "NeighbourGrid.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-#include <new>
 
 #include "Intrinsics.h"
-#include "Tolerances.h"
 
 namespace DistributionLibrary {
 
@@ -140,7 +136,7 @@ GatheredRecord NeighbourGrid::Append(const CellKey& key, CellRecord record,
     ++cell.count;
     ++ownRecords;
     if (record.coverRadius > largestCover) largestCover = record.coverRadius;
-    if (fineState == FineState::Built && !listFine(key, hot)) dropFine();
+    if (fineState == FineState::Built && !fine.Add(key, hot)) dropFine();
     return {key, &recordAt(cell, cell.count - 1)};
 }
 
@@ -159,76 +155,13 @@ bool NeighbourGrid::CellOfPoint(const Point3D& point, CellKey& key) const {
     return true;
 }
 
-bool NeighbourGrid::finePart(double coordinate, int axis, int64_t& part) const {
-    const double origin[3] = {gridOrigin.x, gridOrigin.y, gridOrigin.z};
-    const double q = std::floor((coordinate - origin[axis]) / size * kFineSplit);
-    if (!(std::fabs(q) < kLargestFinePart)) return false;
-    part = static_cast<int64_t>(q);
-    return true;
-}
-
-bool NeighbourGrid::listFine(const CellKey& key, const GridRecord& record) const {
-    FineKey part;
-    if (!finePart(record.position.x, 0, part.x) || !finePart(record.position.y, 1, part.y) ||
-        !finePart(record.position.z, 2, part.z))
-        return false;
-    try {
-        const uint32_t* found = fineParts.find(part);
-        const uint32_t number = found != nullptr ? *found : static_cast<uint32_t>(fineRuns.size());
-        if (found == nullptr) {
-            fineRuns.emplace_back();
-            fineParts.insert(part, number);
-        }
-        FineRun& run = fineRuns[number];
-        if (run.count == run.capacity) {
-            const uint32_t capacity = run.capacity == 0 ? 2 : 2 * run.capacity;
-            const size_t offset = fineEntries.size();
-            fineEntries.resize(offset + capacity);
-            std::copy_n(fineEntries.begin() + run.offset, run.count, fineEntries.begin() + offset);
-            run.offset = static_cast<uint32_t>(offset);
-            run.capacity = capacity;
-        }
-        fineEntries[run.offset + run.count++] = {record, key};
-        const double R = record.coverRadius;
-        run.largestCover =
-            std::isnan(R) ? std::numeric_limits<double>::infinity() : std::max(run.largestCover, R);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-bool NeighbourGrid::outOfReach(int64_t x, int64_t y, int64_t z, const FineRun& run,
-                               const Point3D& lo, const Point3D& hi) const {
-    const double R = run.largestCover;
-    // A disc of negative radius reaches nothing.
-    if (R < 0.0) return true;
-    const int64_t part[3] = {x, y, z};
-    const double origin[3] = {gridOrigin.x, gridOrigin.y, gridOrigin.z};
-    const double l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
-    double squared = 0.0;
-    for (int a = 0; a < 3; ++a) {
-        // The part's bounds, widened far beyond the rounding of finePart.
-        const double p = static_cast<double>(part[a]);
-        const double slack =
-            kSearchReachMargin * (std::fabs(origin[a]) + (std::fabs(p) + 1.0) * size) +
-            kFinePartMargin * size;
-        const double from = origin[a] + p * size / kFineSplit - slack;
-        const double to = origin[a] + (p + 1.0) * size / kFineSplit + slack;
-        const double gap = from > h[a] ? from - h[a] : (l[a] > to ? l[a] - to : 0.0);
-        squared += gap * gap;
-    }
-    // Looser than the searches' own reach test.
-    return squared > R * R * (1.0 + kFinePartMargin);
-}
-
 bool NeighbourGrid::fineAtHand() const {
     if (fineState == FineState::Unbuilt) {
         fineState = FineState::Built;
         for (size_t n = 0; n < cellKeys.size() && fineState == FineState::Built; ++n) {
             const Cell& cell = *findCell(cellKeys[n]);
             for (uint32_t i = 0; i < cell.count; ++i)
-                if (!listFine(cellKeys[n], recordAt(cell, i))) {
+                if (!fine.Add(cellKeys[n], recordAt(cell, i))) {
                     dropFine();
                     break;
                 }
@@ -239,11 +172,7 @@ bool NeighbourGrid::fineAtHand() const {
 
 void NeighbourGrid::dropFine() const {
     fineState = FineState::Dropped;
-    fineParts.clear();
-    fineRuns.clear();
-    fineRuns.shrink_to_fit();
-    fineEntries.clear();
-    fineEntries.shrink_to_fit();
+    fine.Reset(gridOrigin, size);
 }
 
 double NeighbourGrid::LargestCoverRadius() const {

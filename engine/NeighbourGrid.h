@@ -5,62 +5,20 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <deque>
-#include <limits>
-#include <new>
 #include <vector>
 
+#include "BitMixer.h"
+#include "FineIndex.h"
+#include "GridRecords.h"
 #include "LargeBlocks.h"
 #include "Matrix3x4.h"
 #include "Point3D.h"
+#include "ProbeTable.h"
 #include "Tolerances.h"
 
 namespace DistributionLibrary {
-
-struct CellKey {
-    int32_t x = 0, y = 0, z = 0;
-
-    bool operator<(const CellKey& b) const {
-        if (x != b.x) return x < b.x;
-        if (y != b.y) return y < b.y;
-        return z < b.z;
-    }
-    bool operator==(const CellKey& b) const { return x == b.x && y == b.y && z == b.z; }
-};
-
-struct CellRecord {
-    // True for a dart of the current group, false for an obstacle.
-    bool placed = false;
-    int32_t model = 0;
-    double scale = 0.0;
-    // The dart's drawn spacing, or the group's minDistance for an obstacle.
-    double distance = 0.0;
-    Point3D position;
-    // Derived when the record is made, so that queries need not look up the
-    // footprint: outer radius times scale, and inner radius times scale plus
-    // distance (the radius of the disc the copy keeps clear).
-    double outerReach = 0.0;
-    double coverRadius = 0.0;
-    // The copy's full transform (set by VisitOwnCell; Append takes it apart).
-    const Matrix3x4* transform = nullptr;
-};
-
-// The fields of a record that searches read, kept apart from the rest so that
-// a cell's records share as few cache lines as possible.
-struct GridRecord {
-    Point3D position;
-    double outerReach = 0.0;
-    double distance = 0.0;
-    double coverRadius = 0.0;
-};
-
-// A grid record found by a search, with the cell it sits in.
-struct GatheredRecord {
-    CellKey key;
-    const GridRecord* record = nullptr;
-};
 
 class NeighbourGrid;
 
@@ -73,67 +31,6 @@ struct RecordHandle {
     int32_t model() const;
     const Matrix3x4& transform() const;
 };
-
-// Open-addressing map from keys to 32-bit values: a lookup usually reads one
-// cache line, where a map of linked nodes reads two or more. Growing keeps the
-// table as it was when memory runs out.
-template <typename Key, typename Hash>
-class ProbeTable {
-public:
-    static constexpr uint32_t kNone = UINT32_MAX;
-
-    void clear() {
-        slots.clear();
-        slots.shrink_to_fit();
-        used = 0;
-    }
-    // The value stored for key, or null.
-    const uint32_t* find(const Key& key) const {
-        if (slots.empty()) return nullptr;
-        const size_t mask = slots.size() - 1;
-        for (size_t i = Hash()(key) & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots[i];
-            if (slot.value == kNone) return nullptr;
-            if (slot.key == key) return &slot.value;
-        }
-    }
-    // Adds an absent key with a value other than kNone.
-    void insert(const Key& key, uint32_t value) {
-        if (2 * (used + 1) > slots.size()) grow();
-        place(slots, key, value);
-        ++used;
-    }
-
-private:
-    struct Slot {
-        Key key{};
-        uint32_t value = kNone;
-    };
-    static void place(std::vector<Slot, BlockAllocator<Slot>>& table, const Key& key,
-                      uint32_t value) {
-        const size_t mask = table.size() - 1;
-        size_t i = Hash()(key) & mask;
-        while (table[i].value != kNone) i = (i + 1) & mask;
-        table[i].key = key;
-        table[i].value = value;
-    }
-    void grow() {
-        std::vector<Slot, BlockAllocator<Slot>> larger(slots.empty() ? 16 : 2 * slots.size());
-        for (const Slot& slot : slots)
-            if (slot.value != kNone) place(larger, slot.key, slot.value);
-        slots.swap(larger);
-    }
-
-    std::vector<Slot, BlockAllocator<Slot>> slots;
-    size_t used = 0;
-};
-
-// Mixes a 64-bit value so that every bit of it reaches the low bits.
-inline uint64_t MixBits(uint64_t h) {
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    return h ^ (h >> 31);
-}
 
 class NeighbourGrid {
 public:
@@ -276,49 +173,11 @@ private:
 
     friend struct RecordHandle;
 
-    // The finer index: each cell is split into kFineSplit^3 parts, and every
-    // record is listed in the part its position lies in, with a copy of its
-    // searched fields. It serves coverage searches, whose reach is often far
-    // below the cell size.
-    static constexpr int kFineSplit = 4;
-    struct FineKey {
-        int64_t x, y, z;
-        bool operator==(const FineKey& b) const { return x == b.x && y == b.y && z == b.z; }
-    };
-    struct FineKeyHash {
-        size_t operator()(const FineKey& k) const {
-            return static_cast<size_t>(MixBits(static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
-                                               static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full ^
-                                               static_cast<uint64_t>(k.z)));
-        }
-    };
-    // A record in the finer index. A part's records lie side by side: a
-    // full part's run moves to the end with twice the room.
-    struct FineEntry {
-        GridRecord record;
-        CellKey key;
-    };
-    struct FineRun {
-        uint32_t offset = 0, count = 0, capacity = 0;
-        // The largest cover radius in the run (infinite when one is NaN).
-        double largestCover = -std::numeric_limits<double>::infinity();
-    };
     enum class FineState { Unbuilt, Built, Dropped };
-    // The fine part of a coordinate on one axis, or false when it is too far
-    // out to be named.
-    bool finePart(double coordinate, int axis, int64_t& part) const;
-    // Lists a record in the finer index; false when its part cannot be named.
-    bool listFine(const CellKey& key, const GridRecord& record) const;
     // Builds the finer index if it is not yet; whether it is at hand. Out of
     // memory drops it for good (the searches then take the cells).
     bool fineAtHand() const;
     void dropFine() const;
-    // Whether no disc of a part's run can reach the box [lo, hi].
-    bool outOfReach(int64_t x, int64_t y, int64_t z, const FineRun& run, const Point3D& lo,
-                    const Point3D& hi) const;
-    template <typename Visit>
-    bool visitOwnNear(const int64_t first[3], const int64_t last[3], const Point3D& lo,
-                      const Point3D& hi, Visit& visit) const;
 
     Point3D gridOrigin;
     double size = 0.0;
@@ -346,9 +205,7 @@ private:
     double largestCover = -1.0;
     // The finer index is a cache of what the cells hold, made by searches.
     mutable FineState fineState = FineState::Unbuilt;
-    mutable ProbeTable<FineKey, FineKeyHash> fineParts;
-    mutable std::vector<FineRun> fineRuns;
-    mutable std::vector<FineEntry, BlockAllocator<FineEntry>> fineEntries;
+    mutable FineIndex fine;
     const NeighbourGrid* base = nullptr;
 };
 
@@ -395,42 +252,15 @@ bool NeighbourGrid::VisitBlock(const int64_t lo[3], const int64_t hi[3], Visit&&
 }
 
 template <typename Visit>
-bool NeighbourGrid::visitOwnNear(const int64_t first[3], const int64_t last[3], const Point3D& lo,
-                                 const Point3D& hi, Visit& visit) const {
-    if (ownRecords == 0) return false;
-    for (int64_t x = first[0]; x <= last[0]; ++x)
-        for (int64_t y = first[1]; y <= last[1]; ++y)
-            for (int64_t z = first[2]; z <= last[2]; ++z) {
-                const uint32_t* run = fineParts.find({x, y, z});
-                if (run == nullptr) continue;
-                const FineRun& r = fineRuns[*run];
-                if (outOfReach(x, y, z, r, lo, hi)) continue;
-                for (uint32_t e = r.offset; e < r.offset + r.count; ++e)
-                    if (visit(fineEntries[e].key, fineEntries[e].record)) return true;
-            }
-    return false;
-}
-
-template <typename Visit>
 bool NeighbourGrid::VisitNearBox(const Point3D& lo, const Point3D& hi, double reach,
                                  int64_t maxFineCells, Visit&& visit) const {
-    // A margin far above rounding, so that no record within reach is missed.
-    const double magnitude = std::fabs(lo.x) + std::fabs(lo.y) + std::fabs(lo.z) + std::fabs(hi.x) +
-                             std::fabs(hi.y) + std::fabs(hi.z);
-    const double margin = reach * (1.0 + kSearchReachMargin) + kSearchReachMargin * magnitude;
-    if (!(margin >= 0.0) || !std::isfinite(margin)) return false;
-    const double from[3] = {lo.x - margin, lo.y - margin, lo.z - margin};
-    const double to[3] = {hi.x + margin, hi.y + margin, hi.z + margin};
     int64_t first[3], last[3];
-    int64_t cells = 1;
-    for (int a = 0; a < 3; ++a) {
-        if (!finePart(from[a], a, first[a]) || !finePart(to[a], a, last[a])) return false;
-        cells *= last[a] - first[a] + 1;
-        if (cells > maxFineCells) return false;
-    }
+    if (!fine.PartsAround(lo, hi, reach, maxFineCells, first, last)) return false;
     if (!fineAtHand() || (base != nullptr && !base->fineAtHand())) return false;
-    if (base != nullptr && base->visitOwnNear(first, last, lo, hi, visit)) return true;
-    visitOwnNear(first, last, lo, hi, visit);
+    if (base != nullptr && base->ownRecords != 0 &&
+        base->fine.VisitParts(first, last, lo, hi, visit))
+        return true;
+    if (ownRecords != 0) fine.VisitParts(first, last, lo, hi, visit);
     return true;
 }
 

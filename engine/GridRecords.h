@@ -1,0 +1,55 @@
+// The records a neighbour grid keeps for placed copies and obstacles, and
+// the cell keys that locate them.
+#pragma once
+
+#include <cstdint>
+
+#include "Matrix3x4.h"
+#include "Point3D.h"
+
+namespace DistributionLibrary {
+
+struct CellKey {
+    int32_t x = 0, y = 0, z = 0;
+
+    bool operator<(const CellKey& b) const {
+        if (x != b.x) return x < b.x;
+        if (y != b.y) return y < b.y;
+        return z < b.z;
+    }
+    bool operator==(const CellKey& b) const { return x == b.x && y == b.y && z == b.z; }
+};
+
+struct CellRecord {
+    // True for a dart of the current group, false for an obstacle.
+    bool placed = false;
+    int32_t model = 0;
+    double scale = 0.0;
+    // The dart's drawn spacing, or the group's minDistance for an obstacle.
+    double distance = 0.0;
+    Point3D position;
+    // Derived when the record is made, so that queries need not look up the
+    // footprint: outer radius times scale, and inner radius times scale plus
+    // distance (the radius of the disc the copy keeps clear).
+    double outerReach = 0.0;
+    double coverRadius = 0.0;
+    // The copy's full transform (set by VisitOwnCell; Append takes it apart).
+    const Matrix3x4* transform = nullptr;
+};
+
+// The fields of a record that searches read, kept apart from the rest so that
+// a cell's records share as few cache lines as possible.
+struct GridRecord {
+    Point3D position;
+    double outerReach = 0.0;
+    double distance = 0.0;
+    double coverRadius = 0.0;
+};
+
+// A grid record found by a search, with the cell it sits in.
+struct GatheredRecord {
+    CellKey key;
+    const GridRecord* record = nullptr;
+};
+
+}  // namespace DistributionLibrary
