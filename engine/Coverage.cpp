@@ -20,26 +20,30 @@ namespace {
 // number for that, so other radii (and NaN) always take the square root.
 bool SquareDecides(double R) { return R > kSquareDecidesFrom && R < kSquareDecidesTo; }
 
+// What a squared distance alone tells against R: 1 when the distance is
+// clearly above R, -1 when clearly below, 0 when the square root must tell.
+COBBLANE_FORCE_INLINE int SquareVerdict(double squared, double R) {
+    if (SquareDecides(R)) {
+        if (squared > R * R * (1.0 + kSquareMargin)) return 1;
+        if (squared < R * R * (1.0 - kSquareMargin)) return -1;
+    }
+    return 0;
+}
+
 // Whether distance(p, c) <= R.
 COBBLANE_FORCE_INLINE bool Within(const Point3D& p, const Point3D& c, double R) {
     const Point3D d = p - c;
     const double squared = dot(d, d);
-    if (SquareDecides(R)) {
-        if (squared > R * R * (1.0 + kSquareMargin)) return false;
-        if (squared < R * R * (1.0 - kSquareMargin)) return true;
-    }
-    return std::sqrt(squared) <= R;
+    const int verdict = SquareVerdict(squared, R);
+    return verdict != 0 ? verdict < 0 : std::sqrt(squared) <= R;
 }
 
-// Whether distance(a, b) > R.
+// Whether distance(a, b) > R (false for NaN, as is Within).
 COBBLANE_FORCE_INLINE bool FartherThan(const Point3D& a, const Point3D& b, double R) {
     const Point3D d = a - b;
     const double squared = dot(d, d);
-    if (SquareDecides(R)) {
-        if (squared > R * R * (1.0 + kSquareMargin)) return true;
-        if (squared < R * R * (1.0 - kSquareMargin)) return false;
-    }
-    return std::sqrt(squared) > R;
+    const int verdict = SquareVerdict(squared, R);
+    return verdict != 0 ? verdict > 0 : std::sqrt(squared) > R;
 }
 
 // A record covers a node only if all corners lie within its cover radius, so

@@ -5,9 +5,12 @@
 #include <mutex>
 #include <new>
 
+#include "AreaSplit.h"
+#include "DartTextures.h"
 #include "GridCounts.h"
 #include "Placement.h"
 #include "Tolerances.h"
+#include "WorkerPool.h"
 
 namespace DistributionLibrary {
 
@@ -27,6 +30,12 @@ bool UsableFootprint(const ModelFootprint& f) {
 }
 
 double single(double value) { return static_cast<double>(static_cast<float>(value)); }
+
+// How far a pass may go beyond its share of the group limit (its share of the
+// kept weight times the limit): an area a little, since areas run at once and
+// none may take the others' share; the remainder, thrown last, further.
+constexpr double kAreaLimitShare = 1.02;
+constexpr double kRemainderLimitShare = 1.1;
 
 }  // namespace
 
@@ -84,14 +93,8 @@ bool DartAlgorithm::ObstacleRecord(const Sample& obstacle, CellRecord& record) c
     // Obstacles from a damaged scene may name a model the table lacks.
     if (obstacle.model < 0 || static_cast<size_t>(obstacle.model) >= footprints.size())
         return false;
-    const ModelFootprint& footprint = footprints[static_cast<size_t>(obstacle.model)];
-    record.placed = false;
-    record.scale = obstacle.scale;
-    record.distance = parameters.minDistance;
-    record.position = translation(obstacle.transform);
-    record.model = obstacle.model;
-    record.outerReach = footprint.outerRadius * record.scale;
-    record.coverRadius = footprint.innerRadius * record.scale + record.distance;
+    record = CopyRecord(footprints[static_cast<size_t>(obstacle.model)], false, obstacle.model,
+                        obstacle.scale, parameters.minDistance, translation(obstacle.transform));
     return true;
 }
 
@@ -152,34 +155,38 @@ bool DartAlgorithm::PrepareGroup() {
         node.p1 = mesh->vertices[static_cast<size_t>(triangle.vertex[1])].position();
         node.p2 = mesh->vertices[static_cast<size_t>(triangle.vertex[2])].position();
         node.root = static_cast<int32_t>(j);
-        double g = 1.0;
+        double maskMean = 1.0;
         if (p.mask != nullptr) {
             // Read in corner order: a source may count its reads.
             const int32_t root = node.root;
             const float v0 = p.mask->ValueAt(root, 0.0f, 0.0f);
             const float v1 = p.mask->ValueAt(root, 1.0f, 0.0f);
             const float v2 = p.mask->ValueAt(root, 0.0f, 1.0f);
-            g = static_cast<double>((v0 + v1 + v2) / 3.0f);
+            maskMean = static_cast<double>((v0 + v1 + v2) / 3.0f);
         }
-        node.weight = triangle.area * g;
+        node.weight = triangle.area * maskMean;
         nodes.Add(node);
     }
 
-    const double c = largestObstacleRadius + p.maxDistance + groupReach;
+    // Every record that can meet a dart lies within one cell of it.
+    const double cellSize = largestObstacleRadius + p.maxDistance + groupReach;
     // A cell size that is not positive and finite would split forever.
-    if (!(c > 0.0) || !std::isfinite(c)) return false;
+    if (!(cellSize > 0.0) || !std::isfinite(cellSize)) return false;
     const Point3D extent = mesh->extent();
     int32_t counts[3];
-    if (!GridCellCounts(extent, c, counts)) return false;
-    globalGrid.Reset(mesh->boxMin, c, counts[0], counts[1], counts[2]);
+    if (!GridCellCounts(extent, cellSize, counts)) return false;
+    globalGrid.Reset(mesh->boxMin, cellSize, counts[0], counts[1], counts[2]);
 
     InsertObstaclesIntoGrid();
 
-    const double E = std::max({extent.x, extent.y, extent.z});
-    int32_t u, A;
-    if (!TruncToInt32(std::ceil(E / c * 0.25), u) || !TruncToInt32(std::ceil(u * 0.1), A))
+    // Areas are a quarter of the largest extent wide and keep a tenth of that
+    // from their upper faces, both in whole cells.
+    const double largestExtent = std::max({extent.x, extent.y, extent.z});
+    int32_t areaCells, marginCells;
+    if (!TruncToInt32(std::ceil(largestExtent / cellSize * 0.25), areaCells) ||
+        !TruncToInt32(std::ceil(areaCells * 0.1), marginCells))
         return false;
-    const double threshold = std::max(A - 1, 1) * c;
+    const double threshold = std::max(marginCells - 1, 1) * cellSize;
 
     std::vector<TriangleNode*> kept;
     totalKeptWeight = PresplitTriangles(threshold, globalGrid, p.mask, nodes, kept);
@@ -188,14 +195,25 @@ bool DartAlgorithm::PrepareGroup() {
     // nodes are handed over as they are: nothing in a pass changes a node it
     // was given, so a copy would only cost memory. Areas one cell wide or
     // less could hold no node inside their margin, so they are not made.
-    const bool parallel = p.multithread && u > 1;
+    const bool parallel = p.multithread && areaCells > 1;
+    assignment.clear();
     if (parallel)
-        AssignTrianglesToAreas(u * c, kept, A * c, remainderList);
+        AssignTrianglesToAreas(mesh->boxMin, extent, areaCells * cellSize, marginCells * cellSize,
+                               kept, assignment, remainderList);
     else
         remainderList.swap(kept);
-    SetupAreas(totalKeptWeight);
+    SetUpAreas();
+    SetUpArea(remainderArea, remainderList, kRemainderLimitShare);
+    areaCount = areaMap.size();
+    remainderWeightShare =
+        totalKeptWeight > 0.0 ? remainderArea.totalWeight / totalKeptWeight : 0.0;
+    if (parallel) DistributeObstaclesToAreas(areaCells, marginCells);
+    return true;
+}
 
-    DartArea& area = remainderArea;
+void DartAlgorithm::SetUpArea(DartArea& area, const std::vector<TriangleNode*>& nodesOfArea,
+                              double limitShare) {
+    const DistributionParameters& p = parameters;
     area.uniform = boost::random::uniform_real_distribution<double>(0.0, 1.0);
     area.leftNormal = boost::random::normal_distribution<double>(0.0, p.variance[0]);
     area.rightNormal = boost::random::normal_distribution<double>(0.0, p.variance[1]);
@@ -203,15 +221,11 @@ bool DartAlgorithm::PrepareGroup() {
         static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
     area.ClearNodes();
     area.recycleNodes = NodesReusable();
-    BuildWeightLevels(remainderList, area);
+    BuildWeightLevels(nodesOfArea, area);
     area.limit = totalKeptWeight > 0.0
-                     ? TruncClamped(area.totalWeight / totalKeptWeight * 1.1 * p.limit)
+                     ? TruncClamped(area.totalWeight / totalKeptWeight * limitShare * p.limit)
                      : 0;
     area.count = 0;
-    areaCount = areaMap.size();
-    remainderWeightShare = totalKeptWeight > 0.0 ? area.totalWeight / totalKeptWeight : 0.0;
-    if (parallel) DistributeObstaclesToAreas(u, A);
-    return true;
 }
 
 bool DartAlgorithm::ThrowDart(DartArea& area) {
@@ -228,81 +242,60 @@ bool DartAlgorithm::ThrowDart(DartArea& area) {
         u = area.U();
         v = area.U();
     } while (u + v > 1);
-    const Point3D P = node.p0 + (node.p1 - node.p0) * u + (node.p2 - node.p0) * v;
+    const Point3D point = node.p0 + (node.p1 - node.p0) * u + (node.p2 - node.p0) * v;
+    const double spacingDraw = area.U();
+    const DartTextures textures = ReadDartTextures(p, node, u, v, spacingDraw);
 
-    double sMin = p.minScale, sMax = p.maxScale;
-    const double g = area.U();
-    double dist = (1 - g) * p.minDistance + g * p.maxDistance;
-    double m = 1.0;
-    if (p.mask != nullptr || p.scaleTexture != nullptr || p.distanceTexture != nullptr) {
-        double ru = u, rv = v;
-        ToRootCoordinates(node, ru, rv);
-        const float fu = static_cast<float>(ru), fv = static_cast<float>(rv);
-        if (p.mask != nullptr) m = p.mask->ValueAt(node.root, fu, fv);
-        if (p.scaleTexture != nullptr) {
-            const double s = p.scaleTexture->ValueAt(node.root, fu, fv);
-            sMin = sMax = (1 - s) * p.minScale + s * p.maxScale;
-        }
-        if (p.distanceTexture != nullptr) {
-            const double q = p.distanceTexture->ValueAt(node.root, fu, fv);
-            dist = (1 - q) * p.minDistance + q * p.maxDistance;
-        }
-    }
-
-    // A texture value that is not finite gives no usable copy here.
-    const bool usable = std::isfinite(sMin) && std::isfinite(dist);
     // The record a refinement tries first: the one this dart met, or its own.
     GatheredRecord near;
-    if (!usable || !TryPlaceModel(p, usableModel, area, node, P, sMin, sMax, dist, sample, &near)) {
+    if (!textures.usable || !TryPlaceModel(p, usableModel, area, node, point, textures.minScale,
+                                           textures.maxScale, textures.distance, sample, &near)) {
         // This dart draws nothing more: the next pick's node can load while
         // this one is refined.
-        PrefetchLikelyPick(area, true);
+        area.lookAhead.Fetch(area, true);
         RefineTriangle(area, pick, p.mask, p.minDistance, near);
         return false;
     }
-    const double o = area.U();
+    const double acceptDraw = area.U();
     // The next pick's draws are known now; its slot loads during the record
     // keeping below, and only then is it read to fetch the node.
-    PrefetchLikelyPick(area, false);
-    const bool accepted = m > o;
-
+    area.lookAhead.Fetch(area, false);
     const ModelFootprint& footprint = p.models.footprints[static_cast<size_t>(sample.model)];
-    {
-        std::unique_lock<std::shared_mutex> lock(placementLock);
-        if (placed >= p.limit) return false;
-        // The record goes in first: should memory run out between the two,
-        // the space stays kept and no sample stands without its record. A
-        // dart the mask refused keeps its space free too.
-        CellKey key;
-        if (area.grid.CellOfPoint(P, key)) {
-            CellRecord record;
-            record.placed = true;
-            record.scale = sample.scale;
-            record.distance = sample.distance;
-            record.position = P;
-            record.model = sample.model;
-            record.outerReach = footprint.outerRadius * sample.scale;
-            record.coverRadius = footprint.innerRadius * sample.scale + sample.distance;
-            near = area.grid.Append(key, record, sample.transform);
-        }
-        if (accepted) {
-            sample.triangle = node.root;
-            area.results.push_back(sample);
-            ++placed;
-            ++area.count;
-            const double radius = sample.scale * footprint.outerRadius;
-            if (radius > largestRadius) largestRadius = radius;
-            if (progress != nullptr && placed % 10 == 0) progress->Report(placed);
-        }
-    }
+    if (!KeepDart(area, sample, node.root, point, footprint, textures.mask > acceptDraw, near))
+        return false;
 
-    PrefetchLikelyPick(area, true);
-    const double R = sample.scale * footprint.innerRadius + sample.distance;
-    if (distance(node.p0, P) > R || distance(node.p1, P) > R || distance(node.p2, P) > R) {
+    area.lookAhead.Fetch(area, true);
+    const double clearRadius = sample.scale * footprint.innerRadius + sample.distance;
+    if (distance(node.p0, point) > clearRadius || distance(node.p1, point) > clearRadius ||
+        distance(node.p2, point) > clearRadius) {
         RefineTriangle(area, pick, p.mask, p.minDistance, near);
     } else {
         LeaveLevel(area, pick);
         if (area.recycleNodes) area.ownedNodes.Recycle(pick.node);
+    }
+    return true;
+}
+
+bool DartAlgorithm::KeepDart(DartArea& area, Sample& sample, int32_t root, const Point3D& point,
+                             const ModelFootprint& footprint, bool accepted, GatheredRecord& near) {
+    std::unique_lock<std::shared_mutex> lock(placementLock);
+    if (placed >= parameters.limit) return false;
+    // The record goes in first: should memory run out between the two, the
+    // space stays kept and no sample stands without its record. A dart the
+    // mask refused keeps its space free too.
+    CellKey key;
+    if (area.grid.CellOfPoint(point, key))
+        near = area.grid.Append(
+            key, CopyRecord(footprint, true, sample.model, sample.scale, sample.distance, point),
+            sample.transform);
+    if (accepted) {
+        sample.triangle = root;
+        area.results.push_back(sample);
+        ++placed;
+        ++area.count;
+        const double radius = sample.scale * footprint.outerRadius;
+        if (radius > largestRadius) largestRadius = radius;
+        if (progress != nullptr && placed % 10 == 0) progress->Report(placed);
     }
     return true;
 }
@@ -346,6 +339,8 @@ bool DartAlgorithm::Compute() {
         try {
             results.insert(results.end(), area.results.begin(), area.results.end());
         } catch (const std::bad_alloc&) {
+            // The engine reports no errors: without room, the remainder pass's
+            // samples are dropped and the group keeps what the areas placed.
         }
         dartsThrown += area.darts;
         for (const DartArea* a : areaPointers) dartsThrown += a->darts;
@@ -358,6 +353,8 @@ bool DartAlgorithm::Commit() {
     try {
         obstacles.insert(obstacles.end(), results.begin(), results.end());
     } catch (const std::bad_alloc&) {
+        // The engine reports no errors: without room, this group's copies
+        // do not become obstacles, and later groups do not avoid them.
     }
     results.clear();
     ReleaseGroup();
@@ -373,6 +370,70 @@ void DartAlgorithm::ReleaseGroup() {
     ReleaseAreas();
     totalKeptWeight = 0.0;
     groupReady = false;
+}
+
+void DartAlgorithm::SetUpAreas() {
+    areaMap.clear();
+    for (const auto& [key, nodesOfArea] : assignment)
+        SetUpArea(areaMap[key], nodesOfArea, kAreaLimitShare);
+}
+
+void DartAlgorithm::DistributeObstaclesToAreas(int32_t areaCells, int32_t marginCells) {
+    // The areas share one budget for flat cell tables; beyond it their grids
+    // hash their cells.
+    const uint64_t flatCells = NeighbourGrid::kFlatCellLimit / std::max<size_t>(areaMap.size(), 1);
+    for (auto& [key, area] : areaMap)
+        area.grid.Reset(globalGrid.origin(), globalGrid.cellSize(), globalGrid.count(0),
+                        globalGrid.count(1), globalGrid.count(2), flatCells);
+    for (const Sample& obstacle : obstacles) {
+        CellRecord record;
+        if (!ObstacleRecord(obstacle, record)) continue;
+        CellKey cell;
+        if (!globalGrid.CellOfPoint(record.position, cell)) continue;
+        int32_t xs[2], ys[2], zs[2];
+        const int nx = ObstacleAreaIndices(cell.x, areaCells, marginCells, xs);
+        const int ny = ObstacleAreaIndices(cell.y, areaCells, marginCells, ys);
+        const int nz = ObstacleAreaIndices(cell.z, areaCells, marginCells, zs);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k) {
+                    const auto found = areaMap.find(CellKey{xs[i], ys[j], zs[k]});
+                    if (found != areaMap.end())
+                        found->second.grid.Append(cell, record, obstacle.transform);
+                }
+    }
+}
+
+void DartAlgorithm::ComputeAreas() {
+    areaPointers.clear();
+    for (auto& [key, area] : areaMap) {
+        area.results.clear();
+        areaPointers.push_back(&area);
+    }
+    // Each area's darts depend only on its own generator, seeded in area
+    // order at set-up, so which thread throws them does not change them;
+    // only the moment a group limit is reached depends on the timing.
+    RunOnWorkers(areaPointers.size(), [this](size_t i) {
+        try {
+            ThrowDarts(*areaPointers[i]);
+        } catch (const std::bad_alloc&) {
+            // An area that runs out of memory stops; what it placed is kept,
+            // and the other areas go on.
+        }
+    });
+    for (DartArea* area : areaPointers)
+        results.insert(results.end(), area->results.begin(), area->results.end());
+    for (DartArea* area : areaPointers)
+        for (const CellKey& key : area->grid.OwnKeys())
+            area->grid.VisitOwnCell(key, [&](const CellRecord& record) {
+                if (record.placed) globalGrid.Append(key, record, *record.transform);
+            });
+}
+
+void DartAlgorithm::ReleaseAreas() {
+    areaPointers.clear();
+    areaMap.clear();
+    assignment.clear();
 }
 
 }  // namespace DistributionLibrary

@@ -53,6 +53,11 @@ private:
     // One dart in area: true when it was used (accepted or refused by the
     // mask), false when it failed.
     bool ThrowDart(DartArea& area);
+    // Under the placement lock: the dart's grid record (near then names it)
+    // and, when the mask accepted it, its sample. False, keeping nothing,
+    // once the group limit is reached.
+    bool KeepDart(DartArea& area, Sample& sample, int32_t root, const Point3D& point,
+                  const ModelFootprint& footprint, bool accepted, GatheredRecord& near);
     // Throws darts in area until tryLimit consecutive failures or a cancel.
     void ThrowDarts(DartArea& area);
     // False when no later dart in area can do anything but fail.
@@ -67,16 +72,19 @@ private:
     // The obstacle's grid record for this group; false for an obstacle whose
     // model the table lacks.
     bool ObstacleRecord(const Sample& obstacle, CellRecord& record) const;
+    // Readies a pass over nodes: its distributions, a generator seeded from
+    // the run's, its levels, and a limit of limitShare times its share of
+    // the kept weight in the group limit.
+    void SetUpArea(DartArea& area, const std::vector<TriangleNode*>& nodes, double limitShare);
 
-    // Parallel areas. Kept nodes that lie inside an area cube, clear of its
-    // upper faces by the margin, go to that area; the rest to the remainder.
-    void AssignTrianglesToAreas(double areaSize, const std::vector<TriangleNode*>& kept,
-                                double margin, std::vector<TriangleNode*>& remainder);
-    void SetupAreas(double totalWeight);
-    void DistributeObstaclesToAreas(int32_t u, int32_t A);
-    void AreaWorker(size_t i);
-    // Runs every area on a bounded pool of threads, then merges their results
-    // and grid records in area-map order.
+    // Parallel areas: one per area cell that received nodes, in key order.
+    void SetUpAreas();
+    // Gives each area's grid the obstacles its darts can meet, for areas
+    // areaCells cells wide whose nodes keep marginCells cells from their
+    // upper faces.
+    void DistributeObstaclesToAreas(int32_t areaCells, int32_t marginCells);
+    // Throws every area's darts on a bounded pool of threads, then merges
+    // their results and grid records in area-map order.
     void ComputeAreas();
     void ReleaseAreas();
 

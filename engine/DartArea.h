@@ -1,7 +1,6 @@
 // The state of one dart-throwing pass over a set of triangle nodes.
 #pragma once
 
-#include <boost/random/mersenne_twister.hpp>
 #include <boost/random/normal_distribution.hpp>
 #include <boost/random/uniform_real_distribution.hpp>
 #include <cstdint>
@@ -9,47 +8,12 @@
 
 #include "Intrinsics.h"
 #include "NeighbourGrid.h"
+#include "PickLookAhead.h"
 #include "Sample.h"
 #include "TriangleNode.h"
 #include "WeightLevel.h"
 
 namespace DistributionLibrary {
-
-// The area's random engine: mt19937 that can also show its next outputs, so
-// that the data the next dart will read can be fetched ahead. Looking ahead
-// does not change the sequence the engine yields.
-class PeekableEngine {
-public:
-    using result_type = boost::random::mt19937::result_type;
-    static result_type min() { return boost::random::mt19937::min(); }
-    static result_type max() { return boost::random::mt19937::max(); }
-
-    void seed(uint32_t value) {
-        engine.seed(value);
-        waiting = 0;
-    }
-    result_type operator()() {
-        if (waiting == 0) return engine();
-        const result_type value = ahead[head];
-        head ^= 1;
-        --waiting;
-        return value;
-    }
-    // The output i calls from now will yield (i < 2).
-    result_type Peek(unsigned i) {
-        while (waiting <= i) {
-            ahead[(head + waiting) & 1] = engine();
-            ++waiting;
-        }
-        return ahead[(head + i) & 1];
-    }
-
-private:
-    boost::random::mt19937 engine;
-    result_type ahead[2] = {0, 0};
-    unsigned head = 0;
-    unsigned waiting = 0;
-};
 
 struct DartArea {
     // Choosable nodes by weight class; level d holds weights in
@@ -73,29 +37,26 @@ struct DartArea {
     boost::random::normal_distribution<double> rightNormal{0.0, 1.0};
     // One bit per level that holds nodes, so that a choice walks only those.
     std::vector<uint64_t> occupiedLevels;
-    // Counts changes to the levels, so that a guess at the next pick can
-    // tell whether it still holds.
-    uint64_t levelChanges = 0;
-    // The last guess at the next pick: for which next two outputs and level
-    // state it was made, and the level, slot and rank it found. Removals
-    // from the levels keep slot and rank current, or drop the guess with its
-    // node.
-    struct LikelyPick {
-        bool valid = false;
-        uint32_t outputs[2] = {0, 0};
-        uint64_t levelChanges = 0;
-        size_t level = 0;
-        size_t slot = 0;
-        size_t rank = 0;
-    } likelyPick;
+    // The guess at the next pick, whose data is fetched ahead.
+    PickLookAhead lookAhead;
 
     // One draw of the area's uniform distribution on [0, 1).
     double U() { return uniform(generator); }
-    // The value the i-th next U() will return (i < 2), drawing nothing.
-    double PeekU(unsigned i);
-    // The output the i-th next draw will use (i < 2), drawing nothing.
-    uint32_t PeekOutput(unsigned i) { return generator.Peek(i); }
     void MarkLevel(size_t level, bool occupied);
+    // The first level whose running sum of weights exceeds r; when the sum
+    // never does, the last level that holds nodes. -1 when none holds any.
+    long ChooseLevel(double r) const {
+        // Empty levels add exactly 0 to the running sum, so skipping them
+        // chooses the same level.
+        double running = 0.0;
+        long last = -1;
+        const long chosen = VisitOccupiedLevels([&](size_t d) {
+            last = static_cast<long>(d);
+            running += levels[d].sum;
+            return running > r;
+        });
+        return chosen < 0 ? last : chosen;
+    }
     // Levels that hold nodes, in order, until visit returns true; returns
     // the level visit stopped at, or -1.
     template <typename Visit>

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Matrix3x4.h"
+#include "ModelFootprint.h"
 #include "Point3D.h"
 
 namespace DistributionLibrary {
@@ -45,6 +46,21 @@ struct GridRecord {
     double distance = 0.0;
     double coverRadius = 0.0;
 };
+
+// The record of a copy of a model with the given footprint, its reach and
+// cover radius derived from the footprint, scale and spacing.
+inline CellRecord CopyRecord(const ModelFootprint& footprint, bool placed, int32_t model,
+                             double scale, double distance, const Point3D& position) {
+    CellRecord record;
+    record.placed = placed;
+    record.model = model;
+    record.scale = scale;
+    record.distance = distance;
+    record.position = position;
+    record.outerReach = footprint.outerRadius * scale;
+    record.coverRadius = footprint.innerRadius * scale + distance;
+    return record;
+}
 
 // A grid record found by a search, with the cell it sits in.
 struct GatheredRecord {

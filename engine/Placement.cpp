@@ -4,7 +4,6 @@
 
 #include "Collision.h"
 #include "Tolerances.h"
-#include "TriangleLevels.h"
 
 namespace DistributionLibrary {
 
@@ -73,7 +72,7 @@ bool TryPlaceModel(const DistributionParameters& parameters, const std::vector<c
 
     // When the copy collides, this dart draws nothing more: start loading
     // where the next pick will likely look while the neighbours are read.
-    PrefetchLikelyPick(area, false);
+    area.lookAhead.Fetch(area, false);
     double allowed;
     if (CheckNeighbours(area.grid, choice.footprints, footprint, M, sMin, sMax, distance,
                         parameters.convexHull, allowed, collided))

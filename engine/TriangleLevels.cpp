@@ -24,7 +24,7 @@ void joinLevel(DartArea& area, size_t d, TriangleNode* node) {
     WeightLevel& level = area.levels[d];
     if (level.nodes.empty()) area.MarkLevel(d, true);
     level.nodes.PushBack(node);
-    ++area.levelChanges;
+    area.lookAhead.Joined();
 }
 
 double longestExtent(const TriangleNode& n) {
@@ -39,27 +39,12 @@ double longestExtent(const TriangleNode& n) {
     return longest;
 }
 
-// The first level whose running sum exceeds r. Empty levels add exactly 0 to
-// the running sum, so skipping them chooses the same level; when the sum never
-// exceeds r, the last level that holds nodes is taken. -1 when none holds any.
-long ChooseLevel(const DartArea& area, double r) {
-    double running = 0.0;
-    long last = -1;
-    const long chosen = area.VisitOccupiedLevels([&](size_t d) {
-        last = static_cast<long>(d);
-        running += area.levels[d].sum;
-        return running > r;
-    });
-    return chosen < 0 ? last : chosen;
-}
-
 }  // namespace
 
 void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) {
     area.levels.clear();
     area.occupiedLevels.clear();
-    ++area.levelChanges;
-    area.likelyPick.valid = false;
+    area.lookAhead.Forget();
     double largest = 0.0;
     for (const TriangleNode* n : nodes)
         if (std::isfinite(n->weight) && n->weight > largest) largest = n->weight;
@@ -83,20 +68,19 @@ void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area) 
 
 bool PickTriangle(DartArea& area, NodePick& pick) {
     if (area.levels.empty() || !(area.totalWeight >= kLeastChoosableWeight)) return false;
-    const long chosen = ChooseLevel(area, area.U() * area.totalWeight);
+    const long chosen = area.ChooseLevel(area.U() * area.totalWeight);
     if (chosen < 0) return false;
     WeightLevel& level = area.levels[static_cast<size_t>(chosen)];
     const double count = static_cast<double>(level.nodes.size());
-    const DartArea::LikelyPick& likely = area.likelyPick;
     // The guess at this pick, kept current while the levels changed, most
     // likely lies a few nodes from the first try's.
-    bool near = likely.valid && likely.level == static_cast<size_t>(chosen);
+    size_t nearSlot = 0, nearRank = 0;
+    bool near = area.lookAhead.Near(static_cast<size_t>(chosen), nearSlot, nearRank);
     size_t slot;
     for (;;) {
         const double e = area.U();
         const size_t k = static_cast<size_t>(count * e);
-        slot = near ? level.nodes.SlotOfRankNear(k, likely.slot, likely.rank)
-                    : level.nodes.SlotOfRank(k);
+        slot = near ? level.nodes.SlotOfRankNear(k, nearSlot, nearRank) : level.nodes.SlotOfRank(k);
         near = false;
         const double x = area.U();
         if (x <= level.nodes.At(slot)->weight / level.upperBound) break;
@@ -107,55 +91,11 @@ bool PickTriangle(DartArea& area, NodePick& pick) {
     return true;
 }
 
-void PrefetchLikelyPick(DartArea& area, bool node) {
-    if (area.levels.empty() || !(area.totalWeight >= kLeastChoosableWeight)) return;
-    DartArea::LikelyPick& likely = area.likelyPick;
-    const uint32_t outputs[2] = {area.PeekOutput(0), area.PeekOutput(1)};
-    // A guess made for the same draws and levels stands.
-    if (!likely.valid || likely.levelChanges != area.levelChanges ||
-        likely.outputs[0] != outputs[0] || likely.outputs[1] != outputs[1]) {
-        likely.valid = false;
-        // The same choice as PickTriangle's first try.
-        const long chosen = ChooseLevel(area, area.PeekU(0) * area.totalWeight);
-        if (chosen < 0) return;
-        const LevelNodes& nodes = area.levels[static_cast<size_t>(chosen)].nodes;
-        const size_t k = static_cast<size_t>(static_cast<double>(nodes.size()) * area.PeekU(1));
-        if (k >= nodes.size()) return;
-        likely = {true,
-                  {outputs[0], outputs[1]},
-                  area.levelChanges,
-                  static_cast<size_t>(chosen),
-                  nodes.SlotOfRank(k),
-                  k};
-    }
-    const LevelNodes& nodes = area.levels[likely.level].nodes;
-    if (!node) {
-        nodes.PrefetchSlot(likely.slot);
-        return;
-    }
-    // A node of an arena spans two cache lines: its first and last byte name
-    // both. Each further prefetch would wait for a free miss buffer.
-    const char* at = reinterpret_cast<const char*>(nodes.At(likely.slot));
-    Prefetch(at);
-    Prefetch(at + sizeof(TriangleNode) - 1);
-}
-
 void LeaveLevel(DartArea& area, const NodePick& pick) {
     WeightLevel& level = area.levels[pick.level];
     const double weight = pick.node->weight;
     level.nodes.Erase(pick.slot);
-    ++area.levelChanges;
-    // Keeps the guess at the next pick true to the levels: appended nodes
-    // come after it, so only a removal before it moves it.
-    DartArea::LikelyPick& likely = area.likelyPick;
-    if (likely.valid && likely.level == pick.level) {
-        if (pick.slot < likely.slot) {
-            --likely.rank;
-            likely.slot = LevelNodes::SlotAfterErase(likely.slot, pick.slot);
-        } else if (pick.slot == likely.slot) {
-            likely.valid = false;
-        }
-    }
+    area.lookAhead.Left(pick.level, pick.slot);
     level.sum -= weight;
     if (level.nodes.empty()) {
         level.sum = 0.0;

@@ -29,12 +29,6 @@ void BuildWeightLevels(const std::vector<TriangleNode*>& nodes, DartArea& area);
 // node can be chosen.
 bool PickTriangle(DartArea& area, NodePick& pick);
 
-// Fetches ahead what the next PickTriangle will most likely read, from the
-// area's next two draws and its levels as they stand (changes before that pick
-// may make it choose another node): the node's slot, and with node also the
-// node itself (which waits for the slot). Draws nothing and changes nothing.
-void PrefetchLikelyPick(DartArea& area, bool node);
-
 // Removes the picked node from its level, keeping the order of the others.
 void LeaveLevel(DartArea& area, const NodePick& pick);
 

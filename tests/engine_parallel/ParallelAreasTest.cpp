@@ -12,8 +12,8 @@
 #include "Footprints.h"
 #include "MeshBuilders.h"
 #include "SpacingCheck.h"
+#include "engine/AreaSplit.h"
 #include "engine/DartAlgorithm.h"
-#include "engine/ParallelAreas.h"
 
 using DistributionLibrary::DartAlgorithm;
 using DistributionLibrary::DistributionParameters;
@@ -93,22 +93,23 @@ TEST(ParallelAreasTest, ObstacleAreaIndicesFollowTheMarginRule) {
         std::vector<int32_t> expected;
     };
     const Case cases[] = {
-        {0, 10, 1, {0}},          // bottom layer of area 0
-        {5, 10, 1, {0}},          // inside
-        {9, 10, 1, {0, 1}},       // top layer, margin 1: own area and the next
-        {10, 10, 1, {1}},         // bottom layer of area 1
-        {9, 10, 2, {1}},          // top layer, margin 2: only the next area
-        {8, 10, 2, {0}},          // second layer from the top with margin 2: still its own
-        {8, 10, 3, {}},           // inside the margin of area 0, not the top layer
-        {19, 10, 3, {2}},         // top layer of area 1 goes to area 2
-        {7, 10, 3, {0}},          // just below a margin of 3
-        {0, 1, 1, {0, 1}},        // areas one cell wide
-        {3, 0, 1, {}},            // no areas
+        {0, 10, 1, {0}},     // bottom layer of area 0
+        {5, 10, 1, {0}},     // inside
+        {9, 10, 1, {0, 1}},  // top layer, margin 1: own area and the next
+        {10, 10, 1, {1}},    // bottom layer of area 1
+        {9, 10, 2, {1}},     // top layer, margin 2: only the next area
+        {8, 10, 2, {0}},     // second layer from the top with margin 2: still its own
+        {8, 10, 3, {}},      // inside the margin of area 0, not the top layer
+        {19, 10, 3, {2}},    // top layer of area 1 goes to area 2
+        {7, 10, 3, {0}},     // just below a margin of 3
+        {0, 1, 1, {0, 1}},   // areas one cell wide
+        {3, 0, 1, {}},       // no areas
     };
     for (const Case& c : cases) {
         int32_t indices[2] = {-7, -7};
         const int n = DL::ObstacleAreaIndices(c.g, c.u, c.A, indices);
-        EXPECT_EQ(std::vector<int32_t>(indices, indices + n), c.expected) << "g=" << c.g << " u=" << c.u << " A=" << c.A;
+        EXPECT_EQ(std::vector<int32_t>(indices, indices + n), c.expected)
+            << "g=" << c.g << " u=" << c.u << " A=" << c.A;
     }
 }
 
@@ -123,7 +124,8 @@ TEST(ParallelAreasTest, CopiesKeepTheirSpacingAcrossAreasOnAPlaneAndASphere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DartAlgorithm algorithm;
-        const std::vector<Sample> samples = RunOnce(c.mesh, Parallel(fixtures::fairParameters(c.r, 7)), algorithm);
+        const std::vector<Sample> samples =
+            RunOnce(c.mesh, Parallel(fixtures::fairParameters(c.r, 7)), algorithm);
         EXPECT_GT(algorithm.AreaCount(), 1u);
         EXPECT_LT(algorithm.RemainderWeightShare(), 1.0);
         ASSERT_GT(samples.size(), 500u);
