@@ -38,4 +38,11 @@ struct ModelKey {
     }
 };
 
+// The library map's key for a slot whose model no longer resolves (the scene
+// was saved with a library that has since changed): it keeps the slot, so the
+// references the host restores land where the scene file put them, and names
+// no model of any source.
+inline ModelKey LibraryPlaceholderKey(int32_t slot) { return {-1, -1, slot}; }
+inline bool IsLibraryPlaceholder(const ModelKey& key) { return key.sourceType < 0; }
+
 }  // namespace Cobblane

@@ -109,6 +109,11 @@ public:
     uint64_t GetInstanceCount() override { return render.records.size(); }
     RenderInstanceRecord* GetInstances() override { return render.records.data(); }
 
+    // Scene files (SceneFileChunks.cpp). Save answers the first failing
+    // write's result; Load answers IO_ERROR for a version it does not know.
+    IOResult Save(ISave* isave) override;
+    IOResult Load(ILoad* iload) override;
+
     // References: 4 + M + L slots (M model records, L library map entries).
     int NumRefs() override;
     RefTargetHandle GetReference(int i) override;

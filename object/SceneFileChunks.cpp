@@ -1,0 +1,612 @@
+#include "object/SceneFileChunks.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <new>
+
+#include "object/Tessmoor.h"
+#include "settings/ChunkValues.h"
+#include "settings/GroupChunks.h"
+#include "settings/PluginConfig.h"
+#include "ui/DialogProcHolders.h"
+#include "ui/InterfaceHooks.h"
+
+namespace Cobblane {
+
+namespace {
+
+int32_t PositionOf(const std::vector<GroupEntry>& groups, GroupId id) {
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].id == id) return static_cast<int32_t>(i);
+    return -1;
+}
+
+// Opens id, runs the writes of body into it and closes it.
+template <class Body>
+IOResult SaveCompound(ISave* isave, uint16_t id, Body body) {
+    isave->BeginChunk(id);
+    WriteSequence w(isave);
+    body(w);
+    isave->EndChunk();
+    return w.Result();
+}
+
+void SaveLibraryEntry(WriteSequence& w, const ModelKey& key, int32_t slot) {
+    const auto& sets = PluginConfig::Get().librarySets;
+    if (!IsLibraryPlaceholder(key) && key.sourceType == 0 && key.setIndex >= 0 &&
+        static_cast<size_t>(key.setIndex) < sets.size()) {
+        const LibrarySet& set = sets[static_cast<size_t>(key.setIndex)];
+        // A proxy names the library model it stands for, and says it is one.
+        const bool proxy = key.modelIndex < 0;
+        const int64_t model = proxy ? -1 - static_cast<int64_t>(key.modelIndex) : key.modelIndex;
+        if (static_cast<uint64_t>(model) < set.models.size()) {
+            w.String(CHUNK_LIBRARY_SET_NAME, set.name);
+            w.String(CHUNK_LIBRARY_MODEL_NAME, set.models[static_cast<size_t>(model)].first);
+            if (proxy) w.Bool(CHUNK_LIBRARY_PROXY, true);
+        }
+    }
+    // An entry that names nothing still keeps its slot.
+    w.Int32(CHUNK_LIBRARY_SLOT, slot);
+}
+
+void SaveModelRecord(WriteSequence& w, ModelRecord& record) {
+    w.Bool(CHUNK_RECORD_FROM_LIBRARY, record.fromLibrary);
+    w.Double(CHUNK_RECORD_RADIUS, record.radius);
+    w.String(CHUNK_RECORD_NAME, record.name);
+    w.Int32(CHUNK_RECORD_LIBRARY_INDEX, record.libraryIndex);
+    w.Then([&](ISave* s) {
+        s->BeginChunk(CHUNK_RECORD_MESH);
+        const IOResult result = record.mesh.Save(s);
+        s->EndChunk();
+        return result;
+    });
+}
+
+void SaveFootprint(WriteSequence& w, const DistributionLibrary::ModelFootprint& footprint) {
+    for (const auto& point : footprint.points) w.Point(CHUNK_FOOTPRINT_POINT, point);
+    w.Point(CHUNK_FOOTPRINT_AXIS, footprint.axis);
+    w.Double(CHUNK_FOOTPRINT_HEIGHT, footprint.height);
+    w.Double(CHUNK_FOOTPRINT_INNER_RADIUS, footprint.innerRadius);
+    w.Double(CHUNK_FOOTPRINT_OUTER_RADIUS, footprint.outerRadius);
+}
+
+// Groups are stored by their position in the list; entries of groups no
+// longer in it are left out.
+void SaveUndoStep(WriteSequence& w, const UndoStep& step, const std::vector<GroupEntry>& groups) {
+    std::vector<int32_t> pairs;
+    for (const auto& [id, sample] : step.deletedSamples) {
+        const int32_t position = PositionOf(groups, id);
+        if (position < 0) continue;
+        pairs.push_back(position);
+        pairs.push_back(sample);
+    }
+    std::vector<int32_t> frozen;
+    for (GroupId id : step.frozenGroups) {
+        const int32_t position = PositionOf(groups, id);
+        if (position >= 0) frozen.push_back(position);
+    }
+    w.Int32(CHUNK_UNDO_PAIR_COUNT, static_cast<int32_t>(pairs.size() / 2));
+    w.Then([&](ISave* s) { return WriteBytesChunk(s, CHUNK_UNDO_PAIRS, EncodeInt32s(pairs)); });
+    w.Int32(CHUNK_UNDO_FROZEN_COUNT, static_cast<int32_t>(frozen.size()));
+    w.Then([&](ISave* s) { return WriteBytesChunk(s, CHUNK_UNDO_FROZEN, EncodeInt32s(frozen)); });
+}
+
+void SaveKeepEntry(WriteSequence& w, int32_t position, const std::vector<bool>& bits) {
+    if (position < 0) return;
+    w.Int32(CHUNK_KEEP_GROUP, position);
+    w.Then([&](ISave*) { return bits.size() > static_cast<size_t>(INT32_MAX) ? IO_ERROR : IO_OK; });
+    w.Int32(CHUNK_KEEP_COUNT, static_cast<int32_t>(bits.size()));
+    w.Then([&](ISave* s) {
+        std::vector<int32_t> values(bits.begin(), bits.end());
+        return WriteBytesChunk(s, CHUNK_KEEP_VALUES, EncodeInt32s(values));
+    });
+}
+
+// What the compound chunks gave, kept apart from the object until the whole
+// file is read, then checked against what was loaded (Settle).
+struct LibraryEntryChunk {
+    std::wstring setName;
+    std::wstring modelName;
+    bool haveSet = false;
+    bool haveModel = false;
+    bool proxy = false;
+    int32_t slot = -1;
+};
+
+struct UndoStepChunk {
+    std::vector<int32_t> pairs;  // position, sample, position, sample, ...
+    std::vector<int32_t> frozen;
+};
+
+struct KeepEntryChunk {
+    int32_t position = -1;
+    std::vector<int32_t> values;
+};
+
+// A count chunk followed by the chunk of its records: the records count only
+// when they come after their count and hold at least that many.
+struct CountedInt32s {
+    int64_t count = -1;
+    bool complete = false;
+    std::vector<int32_t> values;
+
+    void ReadCount(ILoad* iload) {
+        int32_t n;
+        if (!ReadInt32(iload, n)) return;
+        count = n < 0 ? -1 : n;
+        complete = count == 0;
+        values.clear();
+    }
+    void ReadValues(ILoad* iload, size_t perRecord) {
+        std::vector<uint8_t> bytes;
+        if (count < 0 || !ReadRecords(iload, static_cast<uint64_t>(count), 4 * perRecord, bytes))
+            return;
+        values = DecodeInt32s(bytes);
+        complete = true;
+    }
+};
+
+struct LoadedChunks {
+    std::vector<LibraryEntryChunk> libraryEntries;
+    std::vector<UndoStepChunk> undoSteps;
+    std::vector<KeepEntryChunk> keepEntries;
+};
+
+LibraryEntryChunk ReadLibraryEntry(ILoad* iload) {
+    LibraryEntryChunk entry;
+    ForEachChunk(iload, [&](uint16_t id) {
+        switch (id) {
+            case CHUNK_LIBRARY_SET_NAME:
+                entry.haveSet = ReadString(iload, entry.setName);
+                break;
+            case CHUNK_LIBRARY_MODEL_NAME:
+                entry.haveModel = ReadString(iload, entry.modelName);
+                break;
+            case CHUNK_LIBRARY_SLOT:
+                ReadInt32(iload, entry.slot);
+                break;
+            case CHUNK_LIBRARY_PROXY:
+                ReadBool(iload, entry.proxy);
+                break;
+            default:
+                break;
+        }
+    });
+    return entry;
+}
+
+ModelRecord ReadModelRecord(ILoad* iload) {
+    ModelRecord record;
+    ForEachChunk(iload, [&](uint16_t id) {
+        switch (id) {
+            case CHUNK_RECORD_FROM_LIBRARY:
+                ReadBool(iload, record.fromLibrary);
+                break;
+            case CHUNK_RECORD_RADIUS:
+                ReadDouble(iload, record.radius);
+                break;
+            case CHUNK_RECORD_NAME:
+                ReadString(iload, record.name);
+                break;
+            case CHUNK_RECORD_LIBRARY_INDEX:
+                ReadInt32(iload, record.libraryIndex);
+                break;
+            case CHUNK_RECORD_MESH:
+                record.mesh.Load(iload);
+                break;
+            default:
+                break;
+        }
+    });
+    return record;
+}
+
+DistributionLibrary::ModelFootprint ReadFootprint(ILoad* iload) {
+    // Every field starts at zero, the axis too: a stored footprint says all.
+    DistributionLibrary::ModelFootprint footprint;
+    footprint.axis = {0.0, 0.0, 0.0};
+    ForEachChunk(iload, [&](uint16_t id) {
+        switch (id) {
+            case CHUNK_FOOTPRINT_POINT: {
+                DistributionLibrary::Point3D p;
+                if (ReadPoint(iload, p)) footprint.points.push_back(p);
+                break;
+            }
+            case CHUNK_FOOTPRINT_AXIS:
+                ReadPoint(iload, footprint.axis);
+                break;
+            case CHUNK_FOOTPRINT_HEIGHT:
+                ReadDouble(iload, footprint.height);
+                break;
+            case CHUNK_FOOTPRINT_OUTER_RADIUS:
+                ReadDouble(iload, footprint.outerRadius);
+                break;
+            case CHUNK_FOOTPRINT_INNER_RADIUS:
+                ReadDouble(iload, footprint.innerRadius);
+                break;
+            default:
+                break;
+        }
+    });
+    return footprint;
+}
+
+void ReadUndoStack(ILoad* iload, std::vector<UndoStepChunk>& steps) {
+    ForEachChunk(iload, [&](uint16_t id) {
+        if (id != CHUNK_UNDO_STEP) return;
+        CountedInt32s pairs, frozen;
+        ForEachChunk(iload, [&](uint16_t sub) {
+            switch (sub) {
+                case CHUNK_UNDO_PAIR_COUNT:
+                    pairs.ReadCount(iload);
+                    break;
+                case CHUNK_UNDO_PAIRS:
+                    pairs.ReadValues(iload, 2);
+                    break;
+                case CHUNK_UNDO_FROZEN_COUNT:
+                    frozen.ReadCount(iload);
+                    break;
+                case CHUNK_UNDO_FROZEN:
+                    frozen.ReadValues(iload, 1);
+                    break;
+                default:
+                    break;
+            }
+        });
+        // A step with a missing, negative or unbacked count is skipped.
+        if (pairs.complete && frozen.complete)
+            steps.push_back({std::move(pairs.values), std::move(frozen.values)});
+    });
+}
+
+void ReadDeletedTriangles(ILoad* iload, std::map<int32_t, bool>& deleted) {
+    ForEachChunk(iload, [&](uint16_t id) {
+        if (id != CHUNK_DELETED_TRIANGLE) return;
+        int32_t key = -1;
+        bool value = false;
+        ForEachChunk(iload, [&](uint16_t sub) {
+            if (sub == CHUNK_DELETED_TRIANGLE_INDEX) ReadInt32(iload, key);
+            if (sub == CHUNK_DELETED_TRIANGLE_VALUE) ReadBool(iload, value);
+        });
+        if (key >= 0) deleted[key] = value;
+    });
+}
+
+void ReadKeepBits(ILoad* iload, std::vector<KeepEntryChunk>& entries) {
+    ForEachChunk(iload, [&](uint16_t id) {
+        if (id != CHUNK_KEEP_ENTRY) return;
+        KeepEntryChunk entry;
+        CountedInt32s values;
+        ForEachChunk(iload, [&](uint16_t sub) {
+            switch (sub) {
+                case CHUNK_KEEP_GROUP:
+                    ReadInt32(iload, entry.position);
+                    break;
+                case CHUNK_KEEP_COUNT:
+                    values.ReadCount(iload);
+                    break;
+                case CHUNK_KEEP_VALUES:
+                    values.ReadValues(iload, 1);
+                    break;
+                default:
+                    break;
+            }
+        });
+        if (entry.position < 0 || !values.complete) return;
+        entry.values = std::move(values.values);
+        entries.push_back(std::move(entry));
+    });
+}
+
+// The first library set of that exact name, and in it the first model of
+// that exact name; false when either is gone.
+bool FindLibraryModel(const std::wstring& setName, const std::wstring& modelName, int32_t& setIndex,
+                      int32_t& modelIndex) {
+    const auto& sets = PluginConfig::Get().librarySets;
+    for (size_t s = 0; s < sets.size(); ++s) {
+        if (sets[s].name != setName) continue;
+        const auto& models = sets[s].models;
+        for (size_t m = 0; m < models.size(); ++m) {
+            if (models[m].first != modelName) continue;
+            setIndex = static_cast<int32_t>(s);
+            modelIndex = static_cast<int32_t>(m);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// Handles one top-level chunk; false for a version this reader does not know.
+bool LoadChunk(Tessmoor& object, uint16_t id, ILoad* iload, LoadedChunks& loaded) {
+    GenerationOptions& options = object.generation.options;
+    switch (id) {
+        case CHUNK_VERSION: {
+            int32_t version;
+            return !ReadInt32(iload, version) || version == kSceneVersion;
+        }
+        case CHUNK_GROUP: {
+            auto group = std::make_unique<Group>();
+            Group& loading = *group;
+            object.AdoptGroup(std::move(group));
+            // A damaged group keeps what it read; the next chunk is read all the same.
+            LoadGroup(loading, iload);
+            break;
+        }
+        case CHUNK_ACTIVE_GROUP:
+            ReadInt32(iload, object.activeGroupIndex);
+            break;
+        case CHUNK_NEXT_GROUP_NUMBER:
+            ReadInt32(iload, object.nextGroupNumber);
+            break;
+        case CHUNK_CONVEX_HULL:
+            ReadBool(iload, options.convexHull);
+            break;
+        case CHUNK_MULTITHREAD:
+            ReadBool(iload, options.multithread);
+            break;
+        case CHUNK_USE_COLLISION_OBJECTS:
+            ReadBool(iload, options.useCollisionObjects);
+            break;
+        case CHUNK_TRY_LIMIT:
+            ReadInt32(iload, options.tryLimit);
+            break;
+        case CHUNK_LIBRARY_ENTRY:
+            loaded.libraryEntries.push_back(ReadLibraryEntry(iload));
+            break;
+        case CHUNK_MODEL_RECORD:
+            object.models.records.push_back(ReadModelRecord(iload));
+            break;
+        case CHUNK_FOOTPRINT:
+            object.models.footprints.push_back(ReadFootprint(iload));
+            break;
+        case CHUNK_GROUP_BY_GROUPS:
+            ReadBool(iload, object.exporting.groupByGroups);
+            break;
+        case CHUNK_GROUP_BY_INSTANCES:
+            ReadBool(iload, object.exporting.groupByInstances);
+            break;
+        case CHUNK_RENDER_MESHES:
+            ReadBool(iload, object.render.renderMeshes);
+            break;
+        case CHUNK_DELETION_PENDING:
+            ReadBool(iload, object.deletion.deletionPending);
+            break;
+        case CHUNK_UNDO_STACK:
+            ReadUndoStack(iload, loaded.undoSteps);
+            break;
+        case CHUNK_DELETED_TRIANGLES:
+            ReadDeletedTriangles(iload, object.deletion.deletedTriangles);
+            break;
+        case CHUNK_KEEP_BITS:
+            ReadKeepBits(iload, loaded.keepEntries);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+// Drops the samples whose model index names no model record, so that display,
+// render and export never index past the records. Returns the old index ->
+// new index map (-1 for a dropped sample), empty when nothing was dropped.
+std::vector<int32_t> DropSamplesWithoutModel(Group& group, size_t modelCount) {
+    const auto named = [&](const DistributionLibrary::Sample& s) {
+        return s.model >= 0 && static_cast<size_t>(s.model) < modelCount;
+    };
+    std::vector<int32_t> remap;
+    if (std::all_of(group.samples.begin(), group.samples.end(), named)) return remap;
+    remap.assign(group.samples.size(), -1);
+    std::vector<DistributionLibrary::Sample> kept;
+    for (size_t i = 0; i < group.samples.size(); ++i) {
+        if (!named(group.samples[i])) continue;
+        remap[i] = static_cast<int32_t>(kept.size());
+        kept.push_back(group.samples[i]);
+    }
+    std::vector<int32_t> order;
+    for (int32_t i : group.displayOrder)
+        if (remap[static_cast<size_t>(i)] >= 0) order.push_back(remap[static_cast<size_t>(i)]);
+    group.samples = std::move(kept);
+    group.displayOrder = std::move(order);
+    return remap;
+}
+
+// Library entries in file order become the library map. Slots are checked
+// against the number of entries (a writer gives every slot below the highest
+// an entry), so no slot can make the reference count huge; a slot taken
+// twice keeps its first entry. An entry whose set or model is gone, and any
+// slot below the highest without an entry, is held by a placeholder, so the
+// references the host restores land in the slots the file gave them.
+void SettleLibraryMap(std::map<ModelKey, int32_t>& map,
+                      const std::vector<LibraryEntryChunk>& entries) {
+    const size_t count = entries.size();
+    std::vector<bool> used(count, false);
+    int64_t top = -1;
+    for (const LibraryEntryChunk& entry : entries) {
+        if (entry.slot < 0 || static_cast<size_t>(entry.slot) >= count ||
+            used[static_cast<size_t>(entry.slot)])
+            continue;
+        ModelKey key = LibraryPlaceholderKey(entry.slot);
+        int32_t setIndex, modelIndex;
+        if (entry.haveSet && entry.haveModel &&
+            FindLibraryModel(entry.setName, entry.modelName, setIndex, modelIndex))
+            key = {0, setIndex, entry.proxy ? -1 - modelIndex : modelIndex};
+        auto it = map.find(key);
+        if (it != map.end()) {
+            // A repeated key takes the new slot; its old slot stays held.
+            map[LibraryPlaceholderKey(it->second)] = it->second;
+            it->second = entry.slot;
+        } else {
+            map[key] = entry.slot;
+        }
+        used[static_cast<size_t>(entry.slot)] = true;
+        top = std::max<int64_t>(top, entry.slot);
+    }
+    for (int64_t k = 0; k < top; ++k)
+        if (!used[static_cast<size_t>(k)])
+            map[LibraryPlaceholderKey(static_cast<int32_t>(k))] = static_cast<int32_t>(k);
+}
+
+// Brings what was read into step with itself: footprints parallel to the
+// records, samples naming records, undo pairs and keep bits naming groups and
+// samples that exist.
+void SettleLoad(Tessmoor& object, const LoadedChunks& loaded) {
+    ModelState& models = object.models;
+    models.footprints.resize(models.records.size());
+
+    std::vector<std::vector<int32_t>> remaps(object.groups.size());
+    for (size_t g = 0; g < object.groups.size(); ++g)
+        remaps[g] = DropSamplesWithoutModel(*object.groups[g], models.records.size());
+    // The saved index of a sample of group position g, as it stands now; -1 if gone.
+    const auto sampleNow = [&](int32_t g, int32_t index) -> int32_t {
+        const std::vector<int32_t>& remap = remaps[static_cast<size_t>(g)];
+        const size_t n =
+            remap.empty() ? object.groups[static_cast<size_t>(g)]->samples.size() : remap.size();
+        if (index < 0 || static_cast<size_t>(index) >= n) return -1;
+        return remap.empty() ? index : remap[static_cast<size_t>(index)];
+    };
+    const auto groupAt = [&](int32_t g) {
+        return g >= 0 && static_cast<size_t>(g) < object.groups.size();
+    };
+
+    SettleLibraryMap(models.libraryMap, loaded.libraryEntries);
+
+    for (const UndoStepChunk& stored : loaded.undoSteps) {
+        UndoStep step;
+        for (size_t i = 0; i + 1 < stored.pairs.size(); i += 2) {
+            const int32_t g = stored.pairs[i];
+            if (!groupAt(g)) continue;
+            const int32_t sample = sampleNow(g, stored.pairs[i + 1]);
+            if (sample >= 0)
+                step.deletedSamples.emplace_back(object.groups[static_cast<size_t>(g)].id, sample);
+        }
+        for (int32_t g : stored.frozen)
+            if (groupAt(g)) step.frozenGroups.push_back(object.groups[static_cast<size_t>(g)].id);
+        object.deletion.undoStack.push_back(std::move(step));
+    }
+
+    for (const KeepEntryChunk& stored : loaded.keepEntries) {
+        if (!groupAt(stored.position)) continue;
+        const GroupEntry& entry = object.groups[static_cast<size_t>(stored.position)];
+        // One bit per sample of the group; samples without a stored value are kept.
+        std::vector<bool> bits(entry->samples.size(), true);
+        for (size_t i = 0; i < stored.values.size(); ++i) {
+            const int32_t now = sampleNow(stored.position, static_cast<int32_t>(i));
+            if (now >= 0) bits[static_cast<size_t>(now)] = stored.values[i] != 0;
+        }
+        object.deletion.keepBits[entry.id] = std::move(bits);
+    }
+}
+
+}  // namespace
+
+IOResult Tessmoor::Save(ISave* isave) {
+    // While edited, the rollouts hold state newer than the object's.
+    if (theParametersDialogProc.GetScatterObject() == static_cast<IScatterObject*>(this)) {
+        if (Group* group = ActiveGroup()) StoreGroupFromUI(group);
+        bool convexHull, multithread, useCollisionObjects;
+        int tryLimit;
+        if (theGenerateDialogProc.GetScatterObject() &&
+            PullGenerateOptions(convexHull, multithread, useCollisionObjects, tryLimit))
+            SetGenerationOptions(convexHull, multithread, useCollisionObjects, tryLimit);
+        bool groupByGroups, groupByInstances;
+        if (PullExportFlags(groupByGroups, groupByInstances))
+            SetExportFlags(groupByGroups, groupByInstances);
+    }
+
+    WriteSequence w(isave);
+    w.Then([&](ISave* s) { return SimpleObject2::Save(s); });
+    w.Int32(CHUNK_VERSION, kSceneVersion);
+    for (const GroupEntry& entry : groups)
+        w.Then([&](ISave* s) {
+            s->BeginChunk(CHUNK_GROUP);
+            const IOResult result = SaveGroup(*entry, s);
+            s->EndChunk();
+            return result;
+        });
+    w.Int32(CHUNK_ACTIVE_GROUP, activeGroupIndex);
+    w.Int32(CHUNK_NEXT_GROUP_NUMBER, nextGroupNumber);
+    w.Bool(CHUNK_CONVEX_HULL, generation.options.convexHull);
+    w.Bool(CHUNK_MULTITHREAD, generation.options.multithread);
+    w.Bool(CHUNK_USE_COLLISION_OBJECTS, generation.options.useCollisionObjects);
+    w.Int32(CHUNK_TRY_LIMIT, generation.options.tryLimit);
+    for (const auto& [key, slot] : models.libraryMap)
+        w.Then([&](ISave* s) {
+            return SaveCompound(s, CHUNK_LIBRARY_ENTRY,
+                                [&](WriteSequence& sub) { SaveLibraryEntry(sub, key, slot); });
+        });
+    for (ModelRecord& record : models.records)
+        w.Then([&](ISave* s) {
+            return SaveCompound(s, CHUNK_MODEL_RECORD,
+                                [&](WriteSequence& sub) { SaveModelRecord(sub, record); });
+        });
+    for (const auto& footprint : models.footprints)
+        w.Then([&](ISave* s) {
+            return SaveCompound(s, CHUNK_FOOTPRINT,
+                                [&](WriteSequence& sub) { SaveFootprint(sub, footprint); });
+        });
+    w.Bool(CHUNK_GROUP_BY_GROUPS, exporting.groupByGroups);
+    w.Bool(CHUNK_GROUP_BY_INSTANCES, exporting.groupByInstances);
+    w.Bool(CHUNK_RENDER_MESHES, render.renderMeshes);
+    w.Bool(CHUNK_DELETION_PENDING, deletion.deletionPending);
+    w.Then([&](ISave* s) {
+        return SaveCompound(s, CHUNK_UNDO_STACK, [&](WriteSequence& steps) {
+            for (const UndoStep& step : deletion.undoStack)
+                steps.Then([&](ISave* s2) {
+                    return SaveCompound(s2, CHUNK_UNDO_STEP, [&](WriteSequence& sub) {
+                        SaveUndoStep(sub, step, groups);
+                    });
+                });
+        });
+    });
+    w.Then([&](ISave* s) {
+        return SaveCompound(s, CHUNK_DELETED_TRIANGLES, [&](WriteSequence& entries) {
+            for (const auto& [triangle, value] : deletion.deletedTriangles)
+                entries.Then([&](ISave* s2) {
+                    return SaveCompound(s2, CHUNK_DELETED_TRIANGLE, [&](WriteSequence& sub) {
+                        sub.Int32(CHUNK_DELETED_TRIANGLE_INDEX, triangle);
+                        sub.Bool(CHUNK_DELETED_TRIANGLE_VALUE, value);
+                    });
+                });
+        });
+    });
+    w.Then([&](ISave* s) {
+        return SaveCompound(s, CHUNK_KEEP_BITS, [&](WriteSequence& entries) {
+            for (const auto& [id, bits] : deletion.keepBits)
+                entries.Then([&](ISave* s2) {
+                    return SaveCompound(s2, CHUNK_KEEP_ENTRY, [&](WriteSequence& sub) {
+                        SaveKeepEntry(sub, PositionOf(groups, id), bits);
+                    });
+                });
+        });
+    });
+    return w.Result();
+}
+
+IOResult Tessmoor::Load(ILoad* iload) {
+    SimpleObject2::Load(iload);
+    LoadedChunks loaded;
+    IOResult result = IO_OK;
+    while (iload->OpenChunk() == IO_OK) {
+        ChunkCloser closer(iload);
+        try {
+            if (!LoadChunk(*this, iload->CurChunkID(), iload, loaded)) {
+                result = IO_ERROR;
+                break;
+            }
+        } catch (const std::bad_alloc&) {
+            // Memory ran out for this chunk: what it would have filled stays as it was.
+        }
+    }
+    // What was read before a wrong version stays, in step like any other load.
+    try {
+        SettleLoad(*this, loaded);
+    } catch (const std::bad_alloc&) {
+        deletion.undoStack.clear();
+        deletion.keepBits.clear();
+    }
+    return result;
+}
+
+}  // namespace Cobblane
