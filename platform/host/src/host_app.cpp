@@ -2,6 +2,7 @@
 
 #include "host/interface.h"
 #include "host/layer.h"
+#include "host/named_selection.h"
 #include "host_state.h"
 
 HostState& State() {
@@ -18,6 +19,9 @@ void ResetScene() {
     auto* layers = static_cast<ILayerManager*>(core->GetCOREInterface(LAYERMANAGER_INTERFACE()));
     for (int i = layers->GetLayerCount() - 1; i > 0; --i)
         layers->DeleteLayer(layers->GetLayer(i)->GetName());
+    static_cast<INamedSelectionSetManager*>(
+        core->GetCOREInterface(IID_NAMED_SELECTION_SET_MANAGER()))
+        ->RemoveAll();
     core->ClearNodeSelection();
     core->SetTime(0);
     State().deletedNodes.clear();

@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "host/class_directory.h"
+#include "host/container.h"
 #include "host/instance_manager.h"
 #include "host/layer.h"
+#include "host/named_selection.h"
 #include "host_state.h"
 
 namespace {
@@ -29,6 +31,10 @@ Interface::Interface()
     coreInterfaces_[layers->GetID()] = layers;
     IInstanceMgr* instances = new IInstanceMgr;
     coreInterfaces_[instances->GetID()] = instances;
+    INamedSelectionSetManager* namedSets = new INamedSelectionSetManager;
+    coreInterfaces_[namedSets->GetID()] = namedSets;
+    IContainerManager* containers = new IContainerManager;
+    coreInterfaces_[containers->GetID()] = containers;
 }
 
 Interface::~Interface() {

@@ -97,5 +97,7 @@ IOResult Mesh::Load(ILoad* iload) {
     if (damaged) return IO_ERROR;
     vertices_ = std::move(vertices);
     faces_ = std::move(faces);
+    // Map channels are not stored: they would no longer match the faces.
+    maps_.clear();
     return IO_OK;
 }

@@ -14,8 +14,9 @@ struct DeletedNode {
     std::wstring name;
 };
 
-// Deletes every scene node (with the usual messages) and every layer but the
-// default one, clears the selection and the logs, and sets the time to 0.
+// Deletes every scene node (with the usual messages), every layer but the
+// default one and every named selection set, clears the selection and the
+// logs, and sets the time to 0.
 void ResetScene();
 
 // Nodes deleted from the scene, in order.

@@ -7,7 +7,7 @@
 
 class INode;
 
-inline Interface_ID LAYERMANAGER_INTERFACE() { return Interface_ID(0x3e8a1c01, 0x5b2d7e40); }
+inline Interface_ID LAYERMANAGER_INTERFACE() { return Interface_ID(0x77ff1709, 0x19186e96); }
 
 class ILayer : public ReferenceTarget {
 public:

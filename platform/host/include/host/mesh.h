@@ -20,6 +20,25 @@ public:
     }
 };
 
+// Texture vertex indices of one face in a map channel.
+class TVFace {
+public:
+    uint32_t t[3] = {0, 0, 0};
+    void setTVerts(uint32_t a, uint32_t b, uint32_t c) {
+        t[0] = a;
+        t[1] = b;
+        t[2] = c;
+    }
+};
+
+// One map channel: its texture vertices and one texture face per mesh face.
+class MeshMap {
+public:
+    bool supported = false;
+    std::vector<Point3> tv;
+    std::vector<TVFace> tf;
+};
+
 class Mesh {
 public:
     int getNumVerts() const { return static_cast<int>(vertices_.size()); }
@@ -43,7 +62,26 @@ public:
     // a vertex that is not there) leaves this mesh as it was: IO_ERROR.
     IOResult Load(ILoad* iload);
 
+    // Map channels: 0 is vertex colour, 1 and up texture coordinates.
+    int getNumMaps() const { return static_cast<int>(maps_.size()); }
+    // A channel the mesh does not have is not supported.
+    BOOL mapSupport(int mp) const;
+    // Turning a channel on gives it one texture face per mesh face; turning
+    // it off drops its vertices and faces.
+    void setMapSupport(int mp, BOOL support = TRUE);
+    int getNumMapVerts(int mp) const;
+    void setNumMapVerts(int mp, int n);
+    Point3* mapVerts(int mp);
+    TVFace* mapFaces(int mp);
+
+    // The nearest face hit by the ray, either side: at is the ray parameter
+    // (hit = p + dir * at, at >= 0), norm the face's unit normal. False for a
+    // miss, a zero direction or no faces; faces with an index outside the
+    // vertex array are skipped.
+    BOOL IntersectRay(const Ray& ray, float& at, Point3& norm) const;
+
 private:
     std::vector<Point3> vertices_;
     std::vector<Face> faces_;
+    std::vector<MeshMap> maps_;
 };

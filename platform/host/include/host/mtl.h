@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/reference.h"
+#include "host/texmap.h"
 
 class Mtl : public ReferenceTarget {
 public:
@@ -14,6 +15,11 @@ public:
     virtual int NumSubMtls() { return 0; }
     virtual Mtl* GetSubMtl(int) { return nullptr; }
     virtual void SetSubMtl(int, Mtl*) {}
+    // Map slots: a material names each slot and may hold a texmap in it.
+    virtual int NumSubTexmaps() { return 0; }
+    virtual Texmap* GetSubTexmap(int) { return nullptr; }
+    virtual void SetSubTexmap(int, Texmap*) {}
+    virtual MSTR GetSubTexmapSlotName(int) { return MSTR(); }
 
 private:
     MSTR name_;
