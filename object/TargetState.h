@@ -1,7 +1,10 @@
 // The target the samples stand on.
 #pragma once
 
+#include <vector>
+
 #include "host_sdk.h"
+#include "settings/TextureBlock.h"
 
 namespace Cobblane {
 
@@ -10,6 +13,9 @@ struct TargetState {
     INode* node = nullptr;
     // The target's triangle mesh at the time the reference was set.
     Mesh mesh;
+    // The bitmap textures of the target's material that texture rules can
+    // use, in sub-texmap order.
+    std::vector<TextureSlot> textureSlots;
 };
 
 }  // namespace Cobblane

@@ -142,6 +142,38 @@ public:
     // The active group, null when the active index names none.
     Group* ActiveGroup() override;
 
+    // Target and model sources.
+    // Lists the target material's usable bitmap textures and turns off every
+    // group texture rule whose texture is no longer listed. A target that is
+    // not valid is released first.
+    void OnTargetChanged();
+    // False for a node that shows this object or lies under such a node:
+    // linking the object's nodes under it would close a loop.
+    bool IsValidTarget(INode* node);
+    // Every texture rule of every group off, not inverted, slot (-1, empty).
+    void ResetTextureSlots();
+    // Rebuilds a group's named-selection, layer and container sets from the
+    // scene, keeping the user's choices for sets and models that still exist.
+    void RefreshModelSources(Group& group);
+    void RefreshAllModelSources();
+    void RefreshActiveModelSources();
+    // Appends every container node of the node's subtree, depth first.
+    void CollectContainerNodes(INode* node, INodeTab& list);
+    // Merges the eligible nodes of the node's subtree into container set
+    // setIndex: a node matching one of the first known entries by name marks
+    // it, any other appends a disabled entry.
+    void MergeContainerModels(Group& group, INode* node, INode* ownNode, size_t setIndex,
+                              size_t known, std::vector<bool>& marks);
+    // Merges the eligible nodes of named selection set setNumber (of layer
+    // layerNumber) into set setIndex of its list, then erases the entries
+    // whose node is gone.
+    void MergeSelectionSetModels(Group& group, INode* ownNode, int setNumber, size_t setIndex);
+    void MergeLayerModels(Group& group, INode* ownNode, int layerNumber, size_t setIndex);
+    // A node that can serve as a model: not the object's own node, not a
+    // collision proxy, with triangle geometry (or a proxy that has it), and
+    // not a library model the object merged.
+    bool IsEligibleModelNode(INode* node, INode* ownNode);
+
     // What the rollouts write into the object.
     void SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,
                               int tryLimit) override;
@@ -169,6 +201,8 @@ private:
     // Which slot a reference index names.
     enum class Slot { None, Parameters, Target, Material, Layer, Model, Library };
     Slot SlotOf(int i, int& index);
+    void MergeNodeTable(Group& group, INode* ownNode, SourceType list, size_t setIndex,
+                        const INodeTab& nodes);
     void DeleteOwnLayer();
 };
 
