@@ -25,6 +25,7 @@
 #include "MeshBuilders.h"
 #include "ModelShapes.h"
 #include "SpacingCheck.h"
+#include "TestDoubles.h"
 
 using namespace DistributionLibrary;
 

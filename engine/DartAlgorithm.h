@@ -2,6 +2,15 @@
 // darts land on triangle nodes chosen in proportion to their weight, nodes a
 // dart cannot use are refined, nodes under a copy's clear disc retire, and a
 // pass ends after tryLimit consecutive failed darts or on cancel.
+//
+// The steps of a dart and where they live: PickTriangle (TriangleLevels)
+// chooses its node, whose data PickLookAhead fetched ahead; ReadDartTextures
+// (DartTextures) gives its spacing, scale range and mask value; TryPlaceModel
+// (Placement) chooses the model and turn and tests the copy against the grid
+// (Collision); KeepDart records it under the placement lock; RefineTriangle
+// or LeaveLevel (TriangleLevels) then update the levels, CoveredChildren
+// (Coverage) telling which children stay. AreaSplit and WorkerPool serve the
+// parallel areas.
 #pragma once
 
 #include <atomic>

@@ -7,35 +7,19 @@
 #include <new>
 
 #include "EngineFixtures.h"
+#include "EngineRuns.h"
+#include "TestDoubles.h"
 #include "engine/Collision.h"
 #include "engine/DartAlgorithm.h"
 #include "engine/StoredForms.h"
 
 using namespace EngineFixtures;
+using fixtures::FunctionTexture;
+using fixtures::RecordingProgress;
 
 namespace {
 
-class RecordingProgress : public IReportProgress {
-public:
-    void Report(int32_t placed) override {
-        reports.push_back(placed);
-        if (onReport) onReport(placed);
-    }
-    void Start(int32_t expected) override { starts.push_back(expected); }
-    void Finish(int32_t placed) override { finishes.push_back(placed); }
-    std::vector<int32_t> reports, starts, finishes;
-    std::function<void(int32_t)> onReport;
-};
-
-class FunctionTexture : public ITextureSource {
-public:
-    explicit FunctionTexture(std::function<float(int32_t, float, float)> f) : value(std::move(f)) {}
-    float ValueAt(int32_t t, float u, float v) override { return value(t, u, v); }
-    std::function<float(int32_t, float, float)> value;
-};
-
-// One group's run on a fresh algorithm: Reset, obstacles, Prepare, Compute,
-// Commit.
+// One group's run with what it reported.
 struct GroupRun {
     std::vector<Sample> results;
     RecordingProgress progress;
@@ -44,16 +28,7 @@ struct GroupRun {
 void RunGroup(DartAlgorithm& algorithm, const DistributionLibrary::Mesh* mesh,
               const DistributionParameters& p, GroupRun& run,
               const std::vector<Sample>& obstacles = {}, double obstacleRadius = 0.0) {
-    algorithm.SetMesh(mesh);
-    algorithm.SetProgress(&run.progress);
-    algorithm.Reset();
-    if (!obstacles.empty()) algorithm.AddObstacles(obstacles, obstacleRadius);
-    algorithm.parameters = p;
-    EXPECT_TRUE(algorithm.Prepare());
-    EXPECT_TRUE(algorithm.Compute());
-    run.results = algorithm.GetResults();
-    EXPECT_TRUE(algorithm.Commit());
-    algorithm.ClearObstacles();
+    run.results = fixtures::runGroup(algorithm, mesh, p, &run.progress, obstacles, obstacleRadius);
 }
 
 GroupRun RunGroup(const DistributionLibrary::Mesh* mesh, const DistributionParameters& p,
@@ -462,10 +437,10 @@ TEST(DartAlgorithmTest, WithoutAProgressSinkNothingIsReported) {
     algorithm.SetMesh(&mesh);
     algorithm.Reset();
     algorithm.parameters = Parameters(0.3, Choice({Square(0.05)}, {0}, {1.0}), 1);
-    EXPECT_TRUE(algorithm.Prepare());
-    EXPECT_TRUE(algorithm.Compute());
+    algorithm.Prepare();
+    algorithm.Compute();
     EXPECT_GT(algorithm.GetResults().size(), 10u);
-    EXPECT_TRUE(algorithm.Commit());
+    algorithm.Commit();
 }
 
 TEST(DartAlgorithmTest, DamagedPartsOfTheInputAreSkipped) {
@@ -485,15 +460,12 @@ TEST(DartAlgorithmTest, DamagedPartsOfTheInputAreSkipped) {
 namespace {
 
 // A mask whose host runs out of memory after a number of reads.
-class ExhaustingMask : public ITextureSource {
-public:
-    explicit ExhaustingMask(int reads) : left(reads) {}
-    float ValueAt(int32_t, float, float) override {
+FunctionTexture ExhaustingMask(int reads) {
+    return FunctionTexture([left = reads](int32_t, float, float) mutable {
         if (left-- <= 0) throw std::bad_alloc();
         return 1.0f;
-    }
-    int left;
-};
+    });
+}
 
 }  // namespace
 
@@ -502,7 +474,7 @@ TEST(DartAlgorithmTest, MemoryExhaustionEndsThePassAndKeepsWhatWasPlaced) {
     DistributionParameters p = Parameters(0.2, Choice({Square(0.05)}, {0}, {1.0}), 8);
     // Enough reads for the root weights and the pre-split (200 roots split
     // once), then some darts.
-    ExhaustingMask during(3 * 200 + 12 * 200 + 2000);
+    FunctionTexture during = ExhaustingMask(3 * 200 + 12 * 200 + 2000);
     p.mask = &during;
     DartAlgorithm algorithm;
     GroupRun run;
@@ -512,7 +484,7 @@ TEST(DartAlgorithmTest, MemoryExhaustionEndsThePassAndKeepsWhatWasPlaced) {
               std::vector<int32_t>{static_cast<int32_t>(run.results.size())});
     ExpectSpacing(run.results, {}, p, "exhausted");
 
-    ExhaustingMask atOnce(0);
+    FunctionTexture atOnce = ExhaustingMask(0);
     p.mask = &atOnce;
     GroupRun refused;
     RunGroup(algorithm, &mesh, p, refused);

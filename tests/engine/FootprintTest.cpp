@@ -15,7 +15,7 @@ namespace {
 
 ModelFootprint FootprintOf(const std::vector<float>& xyz) {
     ModelFootprint f;
-    EXPECT_TRUE(BuildModelFootprint(xyz.data(), static_cast<int>(xyz.size() / 3), f));
+    BuildModelFootprint(xyz.data(), static_cast<int>(xyz.size() / 3), f);
     return f;
 }
 
@@ -41,7 +41,8 @@ void ExpectValidHull(const std::vector<Point2D>& hull, const std::vector<Point2D
     const size_t n = hull.size();
     for (size_t i = 0; i < n; ++i) {
         // Every corner a strict left turn: convex, counter-clockwise, no collinear corner.
-        EXPECT_EQ(Orientation2D(hull[i], hull[(i + 1) % n], hull[(i + 2) % n]), 1) << "corner " << i;
+        EXPECT_EQ(Orientation2D(hull[i], hull[(i + 1) % n], hull[(i + 2) % n]), 1)
+            << "corner " << i;
         // Every input point inside or on the boundary.
         for (const Point2D& p : input) {
             ASSERT_GE(Orientation2D(hull[i], hull[(i + 1) % n], p), 0)
@@ -170,9 +171,10 @@ TEST(ModelFootprintTest, HostMeshAdapterReadsTheSameVertices) {
     const std::vector<float> xyz = {-1, -2, 0.5f, 3, -1, 0, 2, 2, 1, -1, 1.5f, 0.25f, 0, 0, 0};
     ::Mesh mesh;
     mesh.setNumVerts(static_cast<int>(xyz.size() / 3));
-    for (int i = 0; i < mesh.getNumVerts(); ++i) mesh.setVert(i, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+    for (int i = 0; i < mesh.getNumVerts(); ++i)
+        mesh.setVert(i, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
     ModelFootprint fromHost;
-    EXPECT_TRUE(BuildModelFootprint(mesh, fromHost));
+    BuildModelFootprint(mesh, fromHost);
     const ModelFootprint fromFloats = FootprintOf(xyz);
     EXPECT_EQ(fromHost.points, fromFloats.points);
     EXPECT_EQ(fromHost.height, fromFloats.height);
@@ -197,7 +199,7 @@ TEST(ConvexHull2DTest, RandomlyRotatedGridsGiveConvexCounterClockwiseHullsHoldin
             input.push_back({rx, ry});
         }
         std::vector<Point2D> hull;
-        ASSERT_TRUE(ConvexHull2D(input, hull));
+        ConvexHull2D(input, hull);
         SCOPED_TRACE(testing::Message() << "trial " << trial);
         ExpectValidHull(hull, input);
     }

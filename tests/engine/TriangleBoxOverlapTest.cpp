@@ -17,13 +17,19 @@ TEST(TriangleBoxOverlapTest, TableOfTouchingCrossingAndSeparatedCases) {
         {"box inside a large triangle", {{-10, -10, 0.5f}, {10, -10, 0.5f}, {0, 10, 0.5f}}, true},
         {"far away", {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, false},
         {"lies on a face", {{1, -0.5f, -0.5f}, {1, 0.5f, -0.5f}, {1, 0, 0.5f}}, true},
-        {"just beyond a face", {{1.001f, -0.5f, -0.5f}, {1.001f, 0.5f, -0.5f}, {1.001f, 0, 0.5f}}, false},
+        {"just beyond a face",
+         {{1.001f, -0.5f, -0.5f}, {1.001f, 0.5f, -0.5f}, {1.001f, 0, 0.5f}},
+         false},
         {"plane touches a corner", {{3, 0, 0}, {0, 3, 0}, {0, 0, 3}}, true},
         {"plane just misses a corner", {{3.01f, 0, 0}, {0, 3.01f, 0}, {0, 0, 3.01f}}, false},
         {"edge touches a box edge", {{2, 0, 0}, {0, 2, 0}, {3, 3, 0}}, true},
         {"separated only by an edge axis", {{2.2f, 0, 0}, {0, 2.2f, 0}, {3, 3, 0}}, false},
-        {"degenerate point inside", {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}, true},
-        {"degenerate point outside", {{1.5f, 0.5f, 0.5f}, {1.5f, 0.5f, 0.5f}, {1.5f, 0.5f, 0.5f}}, false},
+        {"degenerate point inside",
+         {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}},
+         true},
+        {"degenerate point outside",
+         {{1.5f, 0.5f, 0.5f}, {1.5f, 0.5f, 0.5f}, {1.5f, 0.5f, 0.5f}},
+         false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TriangleBoxOverlap(centre, half, c.tri), c.overlap) << c.name;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
 
+#include "TestDoubles.h"
 #include "engine/Mesh.h"
 #include "engine/TriangleLevels.h"
 
 using namespace DistributionLibrary;
+using fixtures::FunctionTexture;
 
 namespace {
 
@@ -61,18 +65,9 @@ std::vector<TriangleNode*> WeightedNodes(const std::vector<double>& weights,
     return nodes;
 }
 
-class ConstantTexture : public ITextureSource {
-public:
-    explicit ConstantTexture(float v) : value(v) {}
-    float ValueAt(int32_t, float, float) override { return value; }
-    float value;
-};
-
-// Value u of the root coordinates: varies over the triangle.
-class RampTexture : public ITextureSource {
-public:
-    float ValueAt(int32_t, float u, float) override { return 4.0f * u; }
-};
+FunctionTexture ConstantTexture(float value) {
+    return FunctionTexture([value](int32_t, float, float) { return value; });
+}
 
 }  // namespace
 
@@ -310,7 +305,7 @@ TEST(WeightLevelsTest, RefineWithMaskClampsHeavyChildrenToLevelZeroAndDropsUnusa
     TriangleNode root = RootNode({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
     root.weight = 1.0;
     for (float value : {3.0f, 0.0f, -1.0f, NAN, INFINITY}) {
-        ConstantTexture mask(value);
+        FunctionTexture mask = ConstantTexture(value);
         DartArea area;
         FillGrid(area.grid, {});
         std::vector<TriangleNode> storage{root};
@@ -332,15 +327,40 @@ TEST(WeightLevelsTest, RefineWithMaskClampsHeavyChildrenToLevelZeroAndDropsUnusa
 }
 
 TEST(WeightLevelsTest, ChildMaskMeanReadsTheChildCornersAtRootCoordinates) {
-    const TriangleNode root = RootNode({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    RampTexture ramp;  // 4u
-    // Child 1 has root u of 0.5, 1 and 0.5 at its corners.
-    EXPECT_FLOAT_EQ(ChildMaskMean(root, 1, ramp), (2.0f + (2.0f + 4.0f)) / 3.0f);
-    EXPECT_FLOAT_EQ(ChildMaskMean(root, 0, ramp), (0.0f + (0.0f + 2.0f)) / 3.0f);
+    const TriangleNode root = RootNode({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5);
     TriangleNode children[4];
     SplitTriangle(root, children);
-    // Child 1 of the middle child: corners at root u 0.25, 0 and 0.25.
-    EXPECT_FLOAT_EQ(ChildMaskMean(children[3], 1, ramp), (1.0f + (1.0f + 0.0f)) / 3.0f);
+    using Read = std::array<float, 2>;
+    std::vector<Read> reads;
+    FunctionTexture ramp([&](int32_t triangle, float u, float v) {
+        EXPECT_EQ(triangle, 5);
+        reads.push_back({u, v});
+        return 4.0f * u;
+    });
+    struct Case {
+        const char* name;
+        const TriangleNode& node;
+        int child;
+        std::vector<Read> corners;  // in root coordinates
+        float mean;
+    };
+    const Case cases[] = {
+        {"corner child 1 of the root", root, 1, {{0.5f, 0}, {1, 0}, {0.5f, 0.5f}}, 8.0f / 3},
+        {"corner child 0 of the root", root, 0, {{0, 0}, {0.5f, 0}, {0, 0.5f}}, 2.0f / 3},
+        {"corner child 1 of the middle child",
+         children[3],
+         1,
+         {{0.25f, 0.5f}, {0, 0.5f}, {0.25f, 0.25f}},
+         2.0f / 3},
+    };
+    for (const Case& c : cases) {
+        reads.clear();
+        EXPECT_FLOAT_EQ(ChildMaskMean(c.node, c.child, ramp), c.mean) << c.name;
+        std::vector<Read> expected = c.corners;
+        std::sort(reads.begin(), reads.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(reads, expected) << c.name;
+    }
 }
 
 TEST(CoverageTest, NodeIsCoveredOnlyWhenEveryCornerLiesInOneDisc) {
@@ -461,7 +481,7 @@ TEST(PresplitTest, KeepsUncoveredNodesBelowTheThresholdWithTheirTotalWeight) {
 TEST(PresplitTest, MaskWeightsChildrenAndKeepsZeroWeightChildren) {
     NeighbourGrid grid;
     FillGrid(grid, {}, 8);
-    ConstantTexture zero(0.0f);
+    FunctionTexture zero = ConstantTexture(0.0f);
     NodeArena nodes;
     nodes.Add(RootNode({0, 0, 0}, {4, 0, 0}, {0, 4, 0}));
     std::vector<TriangleNode*> kept;

@@ -12,6 +12,7 @@
 #include "Footprints.h"
 #include "MeshBuilders.h"
 #include "SpacingCheck.h"
+#include "TestDoubles.h"
 #include "engine/AreaSplit.h"
 #include "engine/DartAlgorithm.h"
 
@@ -25,11 +26,7 @@ namespace {
 // Runs one group on mesh and returns its samples.
 std::vector<Sample> RunOnce(const DL::Mesh& mesh, const DistributionParameters& parameters,
                             DartAlgorithm& algorithm, DL::IReportProgress* progress = nullptr) {
-    algorithm.SetMesh(&mesh);
-    algorithm.SetProgress(progress);
-    algorithm.Reset();
-    algorithm.parameters = parameters;
-    return fixtures::runGroup(algorithm);
+    return fixtures::runGroup(algorithm, &mesh, parameters, progress);
 }
 
 std::vector<Sample> RunOnce(const DL::Mesh& mesh, const DistributionParameters& parameters) {
@@ -56,33 +53,24 @@ DistributionParameters Parallel(DistributionParameters p) {
 
 // A constant mask that stalls its caller for a random moment, so that area
 // threads interleave differently on every run.
-class SleepyMask : public DL::ITextureSource {
-public:
-    explicit SleepyMask(float value) : value_(value) {}
-    float ValueAt(int32_t, float, float) override {
+fixtures::FunctionTexture SleepyMask(float value) {
+    return fixtures::FunctionTexture([value](int32_t, float, float) {
         thread_local std::minstd_rand rng(std::hash<std::thread::id>()(std::this_thread::get_id()));
         if (rng() % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 50));
-        return value_;
-    }
+        return value;
+    });
+}
 
-private:
-    float value_;
-};
-
-// Fails the test when two Report calls ever run at once.
-class OverlapCheckingProgress : public DL::IReportProgress {
-public:
-    void Report(int32_t placed) override {
-        if (inside.exchange(true)) overlapped = true;
-        reports.push_back(placed);
-        std::this_thread::yield();
-        inside = false;
+// Records the reports and fails the test when two of them ever run at once.
+struct OverlapCheckingProgress : fixtures::RecordingProgress {
+    OverlapCheckingProgress() {
+        onReport = [this](int32_t) {
+            if (inside.exchange(true)) overlapped = true;
+            std::this_thread::yield();
+            inside = false;
+        };
     }
-    void Start(int32_t) override {}
-    void Finish(int32_t placed) override { finished = placed; }
     std::atomic<bool> inside{false}, overlapped{false};
-    std::vector<int32_t> reports;
-    int32_t finished = -1;
 };
 
 }  // namespace
@@ -155,7 +143,7 @@ TEST(ParallelAreasTest, LaterGroupKeepsItsSpacingFromObstaclesInEveryArea) {
 
 TEST(ParallelAreasTest, RunsAreBitwiseIdenticalWhateverTheThreadTiming) {
     const DL::Mesh mesh = fixtures::makeQuadGrid(60.0, 30);
-    SleepyMask mask(0.7f);
+    fixtures::FunctionTexture mask = SleepyMask(0.7f);
     DistributionParameters p = Parallel(fixtures::fairParameters(1.0, 11));
     p.mask = &mask;
     p.minScale = 0.5;
@@ -196,7 +184,7 @@ TEST(ParallelAreasTest, GroupLimitIsMetExactlyAcrossManyAreasAndReportsNeverOver
         EXPECT_GT(algorithm.AreaCount(), 4u);
         EXPECT_EQ(samples.size(), static_cast<size_t>(limit));
         EXPECT_FALSE(progress.overlapped);
-        EXPECT_EQ(progress.finished, limit);
+        EXPECT_EQ(progress.finishes, std::vector<int32_t>{limit});
         std::vector<int32_t> expected;
         for (int32_t k = 10; k <= limit; k += 10) expected.push_back(k);
         EXPECT_EQ(progress.reports, expected);
