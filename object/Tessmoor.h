@@ -114,6 +114,12 @@ public:
     IOResult Save(ISave* isave) override;
     IOResult Load(ILoad* iload) override;
 
+    // Follows deletions and changes of the target, the model and library
+    // nodes, the display material and the layer (ReferenceMessages.cpp).
+    // Always answers REF_SUCCEED, so every message goes on.
+    RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID,
+                               RefMessage message, BOOL propagate) override;
+
     // References: 4 + M + L slots (M model records, L library map entries).
     int NumRefs() override;
     RefTargetHandle GetReference(int i) override;
@@ -204,6 +210,7 @@ private:
     void MergeNodeTable(Group& group, INode* ownNode, SourceType list, size_t setIndex,
                         const INodeTab& nodes);
     void DeleteOwnLayer();
+    void OnReferenceDeleted(RefTargetHandle sender);
 };
 
 }  // namespace Cobblane
