@@ -1,48 +1,72 @@
-// Writes the fuzz target's seed corpus with the real writer: an empty group,
+// Writes the fuzz target's seed corpus with the real writer: an empty object,
 // a rich one and a few damaged bodies, one file each, into the folder given.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/chunk_craft.h"
 #include "host/scene_file.h"
-#include "settings/Group.h"
-#include "settings/GroupChunks.h"
+#include "object/Tessmoor.h"
+#include "settings/PluginConfig.h"
 
 namespace {
 
 using namespace Cobblane;
 
-Group RichGroup() {
-    Group g{GroupDefaults{}};
-    g.name = L"Rocks\r\n\U0001F5FF";
+void AddGroup(Tessmoor& object, int samples) {
+    auto group = std::make_unique<Group>(GroupDefaults{});
+    group->name = L"Rocks\r\n\U0001F5FF";
     for (size_t list = 0; list < 4; ++list) {
         ModelSet set(L"set", L"thumb.png", L"icon.png");
         set.enabled = list % 2 == 0;
         set.models.emplace_back();
         set.models.back().name = L"model";
-        g.modelSets[list].push_back(set);
+        group->modelSets[list].push_back(set);
     }
-    g.maskTexture = {true, true, TextureSlot(2, L"mask")};
-    g.frozen = true;
-    for (int i = 0; i < 4; ++i) {
+    group->maskTexture = {true, true, TextureSlot(2, L"mask")};
+    for (int i = 0; i < samples; ++i) {
         DistributionLibrary::Sample s;
         s.scale = 1.0 + i;
         s.triangle = i;
-        g.samples.push_back(s);
-        g.displayOrder.push_back(3 - i);
+        s.model = i % 2;
+        group->samples.push_back(s);
+        group->displayOrder.push_back(samples - 1 - i);
     }
-    g.maxRadius = 2.5;
-    return g;
+    object.AdoptGroup(std::move(group));
 }
 
-std::vector<uint8_t> Saved(const std::vector<Group>& groups) {
-    HostApp::ChunkSave save;
-    for (const Group& g : groups) {
-        save.BeginChunk(43);
-        SaveGroup(g, &save);
-        save.EndChunk();
+std::vector<uint8_t> RichObject() {
+    Tessmoor object(true);
+    AddGroup(object, 4);
+    AddGroup(object, 0);
+    object.activeGroupIndex = 0;
+    for (int i = 0; i < 2; ++i) {
+        ModelRecord record;
+        record.name = L"model";
+        record.mesh.setNumVerts(3);
+        record.mesh.setNumFaces(1);
+        record.mesh.getFace(0).setVerts(0, 1, 2);
+        object.models.records.push_back(record);
+        DistributionLibrary::ModelFootprint footprint;
+        footprint.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        object.models.footprints.push_back(footprint);
     }
+    object.models.libraryMap[ModelKey{0, 0, 0}] = 0;
+    object.models.libraryMap[ModelKey{0, 0, -1}] = 1;
+    const GroupId id = object.groups[0].id;
+    object.deletion.undoStack.push_back({{{id, 1}, {id, 3}}, {id}});
+    object.deletion.deletedTriangles[2] = true;
+    object.deletion.keepBits[id] = {true, false, true, false};
+    HostApp::ChunkSave save;
+    object.Save(&save);
+    return save.Bytes();
+}
+
+std::vector<uint8_t> EmptyObject() {
+    Tessmoor object(true);
+    HostApp::ChunkSave save;
+    object.Save(&save);
     return save.Bytes();
 }
 
@@ -60,12 +84,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
         return 2;
     }
+    // The library the rich object's entries name.
+    auto& sets = PluginConfig::Get().librarySets;
+    sets.emplace_back(L"Rocks", L"rocks.max", L"", L"");
+    sets.back().AddModel(L"rock0");
+
     const std::string folder = std::string(argv[1]) + "/";
     using HostApp::BytesOfInt32;
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> seeds = {
-        {"empty_group", Saved({Group{GroupDefaults{}}})},
-        {"rich_group", Saved({RichGroup()})},
-        {"two_groups", Saved({RichGroup(), Group{GroupDefaults{}}})},
+        {"empty_object", EmptyObject()},
+        {"rich_object", RichObject()},
         {"five_lists", HostApp::ChunkCraft()
                            .Begin(43)
                            .Data(12, {})
@@ -82,13 +110,21 @@ int main(int argc, char** argv) {
                            .Data(11, {'x', 0})
                            .End()
                            .Bytes()},
-        {"huge_count", HostApp::ChunkCraft()
-                           .Begin(43)
-                           .Data(39, BytesOfInt32(INT32_MAX))
-                           .Data(40, std::vector<uint8_t>(240))
-                           .Data(41, BytesOfInt32(-1))
-                           .End()
-                           .Bytes()},
+        {"huge_counts", HostApp::ChunkCraft()
+                            .Begin(43)
+                            .Data(39, BytesOfInt32(INT32_MAX))
+                            .Data(40, std::vector<uint8_t>(240))
+                            .End()
+                            .Begin(72)
+                            .Begin(100)
+                            .Data(101, BytesOfInt32(0))
+                            .Data(102, BytesOfInt32(INT32_MAX))
+                            .End()
+                            .End()
+                            .Begin(58)
+                            .Data(91, BytesOfInt32(INT32_MAX))
+                            .End()
+                            .Bytes()},
     };
     for (const auto& [name, bytes] : seeds) {
         if (!WriteFile(folder + name, bytes)) {

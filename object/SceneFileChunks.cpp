@@ -531,10 +531,11 @@ IOResult Tessmoor::Save(ISave* isave) {
     w.Bool(CHUNK_MULTITHREAD, generation.options.multithread);
     w.Bool(CHUNK_USE_COLLISION_OBJECTS, generation.options.useCollisionObjects);
     w.Int32(CHUNK_TRY_LIMIT, generation.options.tryLimit);
-    for (const auto& [key, slot] : models.libraryMap)
+    for (const auto& entry : models.libraryMap)
         w.Then([&](ISave* s) {
-            return SaveCompound(s, CHUNK_LIBRARY_ENTRY,
-                                [&](WriteSequence& sub) { SaveLibraryEntry(sub, key, slot); });
+            return SaveCompound(s, CHUNK_LIBRARY_ENTRY, [&](WriteSequence& sub) {
+                SaveLibraryEntry(sub, entry.first, entry.second);
+            });
         });
     for (ModelRecord& record : models.records)
         w.Then([&](ISave* s) {
@@ -562,21 +563,21 @@ IOResult Tessmoor::Save(ISave* isave) {
     });
     w.Then([&](ISave* s) {
         return SaveCompound(s, CHUNK_DELETED_TRIANGLES, [&](WriteSequence& entries) {
-            for (const auto& [triangle, value] : deletion.deletedTriangles)
+            for (const auto& entry : deletion.deletedTriangles)
                 entries.Then([&](ISave* s2) {
                     return SaveCompound(s2, CHUNK_DELETED_TRIANGLE, [&](WriteSequence& sub) {
-                        sub.Int32(CHUNK_DELETED_TRIANGLE_INDEX, triangle);
-                        sub.Bool(CHUNK_DELETED_TRIANGLE_VALUE, value);
+                        sub.Int32(CHUNK_DELETED_TRIANGLE_INDEX, entry.first);
+                        sub.Bool(CHUNK_DELETED_TRIANGLE_VALUE, entry.second);
                     });
                 });
         });
     });
     w.Then([&](ISave* s) {
         return SaveCompound(s, CHUNK_KEEP_BITS, [&](WriteSequence& entries) {
-            for (const auto& [id, bits] : deletion.keepBits)
+            for (const auto& entry : deletion.keepBits)
                 entries.Then([&](ISave* s2) {
                     return SaveCompound(s2, CHUNK_KEEP_ENTRY, [&](WriteSequence& sub) {
-                        SaveKeepEntry(sub, PositionOf(groups, id), bits);
+                        SaveKeepEntry(sub, PositionOf(groups, entry.first), entry.second);
                     });
                 });
         });
