@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestModule.h"
 #include "engine/StoredForms.h"
 #include "host/chunk_craft.h"
 #include "host/host_app.h"
@@ -15,6 +16,7 @@
 #include "object/Tessmoor.h"
 #include "settings/GroupChunks.h"
 #include "settings/PluginConfig.h"
+#include "ui/DialogProcHolders.h"
 
 using namespace Cobblane;
 using namespace HostApp;
@@ -463,4 +465,25 @@ TEST_F(SceneFileChunksTest, ScenesOnDiskLoadIntoAFreshObject) {
     ASSERT_EQ(loaded->groups.size(), 1u);
     EXPECT_EQ(loaded->groups[0]->samples.size(), 1u);
     std::remove(path.c_str());
+}
+
+TEST_F(SceneFileChunksTest, SavingAnEditedObjectFirstPullsTheRolloutsState) {
+    HookRecorder hooks;
+    Tessmoor object(false);
+    Saved(object);
+    EXPECT_EQ(hooks.Count("StoreGroupFromUI"), 0) << "not edited";
+
+    SetEditedObject(&object);
+    Saved(object);
+    SetEditedObject(nullptr);
+    EXPECT_EQ(hooks.Count("StoreGroupFromUI"), 1);
+    EXPECT_EQ(hooks.Count("PullGenerateOptions"), 1);
+    EXPECT_EQ(hooks.Count("PullExportFlags"), 1);
+
+    // Without an active group there is nothing to store into.
+    object.activeGroupIndex = 5;
+    SetEditedObject(&object);
+    Saved(object);
+    SetEditedObject(nullptr);
+    EXPECT_EQ(hooks.Count("StoreGroupFromUI"), 1);
 }
