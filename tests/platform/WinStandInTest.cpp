@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "win/event_log.h"
 #include "win/win_system.h"
 #include "win_api.h"
 
@@ -103,7 +104,7 @@ TEST_F(WinStandInTest, WindowClassesAreUniquePerModuleAndFreeTheirBrush) {
 }
 
 TEST_F(WinStandInTest, MessageBoxesAreRecordedAndAnswered) {
-    WinStandIn::ClearMessageBoxes();
+    WinStandIn::ResetEventLog();
     HWND owner = reinterpret_cast<HWND>(&module_);
     EXPECT_EQ(MessageBoxW(owner, L"Text", L"Caption", MB_OK | MB_ICONERROR), IDOK);
     WinStandIn::QueueMessageBoxAnswer(IDNO);

@@ -6,6 +6,7 @@
 #include "ui/DialogProcHolders.h"
 #include "ui/IScatterObject.h"
 #include "ui/InterfaceHooks.h"
+#include "win/event_log.h"
 #include "win/win_system.h"
 
 using namespace Cobblane;
@@ -38,7 +39,7 @@ public:
 }  // namespace
 
 TEST(InterfaceHooksTest, ErrorMessageIsAModalErrorBoxOverTheMainWindow) {
-    WinStandIn::ClearMessageBoxes();
+    WinStandIn::ResetEventLog();
     ShowErrorMessage(L"Incorrect Parameters", L"Generation cancelled.");
     const auto boxes = WinStandIn::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);

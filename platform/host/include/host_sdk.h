@@ -31,3 +31,4 @@
 #include "host/class_desc.h"
 #include "host/color_manager.h"
 #include "host/locale.h"
+#include "host/center_window.h"

@@ -4,6 +4,7 @@
 #include "host/layer.h"
 #include "host/named_selection.h"
 #include "host_state.h"
+#include "win/event_log.h"
 
 HostState& State() {
     static HostState* state = new HostState;
@@ -24,14 +25,21 @@ void ResetScene() {
         ->RemoveAll();
     core->ClearNodeSelection();
     core->SetTime(0);
-    State().deletedNodes.clear();
-    State().redrawCount = 0;
+    WinStandIn::ResetEventLog();
     State().failingAllocations = 0;
     State().failLayerCreation = false;
 }
 
-const std::vector<DeletedNode>& DeletedNodes() { return State().deletedNodes; }
-int RedrawCount() { return State().redrawCount; }
+std::vector<DeletedNode> DeletedNodes() {
+    std::vector<DeletedNode> nodes;
+    for (const WinStandIn::Event& e : WinStandIn::Events(WinStandIn::EventKind::NodeDeleted))
+        nodes.push_back({e.node, e.text});
+    return nodes;
+}
+
+int RedrawCount() {
+    return static_cast<int>(WinStandIn::EventCount(WinStandIn::EventKind::Redraw));
+}
 size_t NotificationCount() { return State().notifications.size(); }
 const std::vector<HINSTANCE>& LocaleModules() { return State().localeModules; }
 void FailHeapAllocations(int count) { State().failingAllocations = count; }

@@ -14,9 +14,7 @@ struct NotificationEntry {
 
 struct HostState {
     std::vector<NotificationEntry> notifications;
-    std::vector<HostApp::DeletedNode> deletedNodes;
     std::vector<HINSTANCE> localeModules;
-    int redrawCount = 0;
     int failingAllocations = 0;
     bool failLayerCreation = false;
 };

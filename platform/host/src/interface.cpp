@@ -9,12 +9,10 @@
 #include "host/layer.h"
 #include "host/named_selection.h"
 #include "host_state.h"
+#include "win/event_log.h"
+#include "win/window_table.h"
 
 namespace {
-
-// Stands for the host's main window until the window stand-in creates windows.
-struct MainWindowTag {};
-MainWindowTag mainWindowTag;
 
 INode* FindDepthFirst(INode* node, const std::function<bool(INode*)>& match) {
     if (match(node)) return node;
@@ -26,7 +24,8 @@ INode* FindDepthFirst(INode* node, const std::function<bool(INode*)>& match) {
 }  // namespace
 
 Interface::Interface()
-    : root_(new INode(0, L"Scene Root")), mainWindow_(reinterpret_cast<HWND>(&mainWindowTag)) {
+    : root_(new INode(0, L"Scene Root")),
+      mainWindow_(WinStandIn::CreateApplicationWindow(L"Cobblane host")) {
     ILayerManager* layers = new ILayerManager;
     coreInterfaces_[layers->GetID()] = layers;
     IInstanceMgr* instances = new IInstanceMgr;
@@ -61,6 +60,11 @@ INode* Interface::CreateObjectNode(Object* obj) {
         ->GetLayer(0)
         ->AddToLayer(node);
     node->SetObjectRef(obj);
+    WinStandIn::Event event;
+    event.kind = WinStandIn::EventKind::NodeCreated;
+    event.node = node->handle_;
+    event.text = node->name_;
+    WinStandIn::RecordEvent(event);
     return node;
 }
 
@@ -70,7 +74,11 @@ void Interface::DeleteNode(INode* node, BOOL redraw) {
     while (node->NumberOfChildren() > 0) root_->AttachChild(node->GetChildNode(0));
     node->DetachFromParent();
     selection_.erase(std::remove(selection_.begin(), selection_.end(), node), selection_.end());
-    State().deletedNodes.push_back({node->handle_, node->name_});
+    WinStandIn::Event event;
+    event.kind = WinStandIn::EventKind::NodeDeleted;
+    event.node = node->handle_;
+    event.text = node->name_;
+    WinStandIn::RecordEvent(event);
     node->DeleteAllRefsFromMe();
     delete node;
     if (redraw) RedrawViews(time_);
@@ -92,7 +100,11 @@ void Interface::SelectNode(INode* node, int clearSel) {
         selection_.push_back(node);
 }
 
-void Interface::RedrawViews(TimeValue, DWORD) { ++State().redrawCount; }
+void Interface::RedrawViews(TimeValue, DWORD) {
+    WinStandIn::Event event;
+    event.kind = WinStandIn::EventKind::Redraw;
+    WinStandIn::RecordEvent(event);
+}
 
 BaseInterface* Interface::GetCOREInterface(Interface_ID id) {
     auto it = coreInterfaces_.find(id);

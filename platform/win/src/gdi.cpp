@@ -14,14 +14,14 @@ struct BrushTag {
 }  // namespace
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     HGDIOBJ handle = new BrushTag{0};
     Win().brushes[handle] = colour;
     return reinterpret_cast<HBRUSH>(handle);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     auto it = Win().brushes.find(object);
     if (it == Win().brushes.end()) return FALSE;
     Win().brushes.erase(it);
@@ -32,12 +32,12 @@ BOOL DeleteObject(HGDIOBJ object) {
 namespace WinStandIn {
 
 size_t LiveGdiObjects() {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     return Win().brushes.size();
 }
 
 COLORREF BrushColour(HBRUSH brush) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     auto it = Win().brushes.find(brush);
     return it == Win().brushes.end() ? 0 : it->second;
 }

@@ -3,8 +3,20 @@
 #include "win_state.h"
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
-    Win().messageBoxes.push_back({owner, caption ? caption : L"Error", text ? text : L"", type});
+    const WinStandIn::MessageBoxRecord box{owner, caption ? caption : L"Error", text ? text : L"",
+                                           type};
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        WinStandIn::Event event;
+        event.kind = WinStandIn::EventKind::MessageBox;
+        event.window = owner;
+        event.caption = box.caption;
+        event.text = box.text;
+        event.flags = type;
+        RecordLocked(std::move(event));
+    }
+    if (const int answer = AskUserForAnswer(box)) return answer;
+    std::lock_guard<std::mutex> guard(Win().lock);
     if (!Win().answers.empty()) {
         const int answer = Win().answers.front();
         Win().answers.pop_front();
@@ -16,17 +28,14 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 namespace WinStandIn {
 
 std::vector<MessageBoxRecord> MessageBoxes() {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
-    return Win().messageBoxes;
-}
-
-void ClearMessageBoxes() {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
-    Win().messageBoxes.clear();
+    std::vector<MessageBoxRecord> boxes;
+    for (const Event& e : Events(EventKind::MessageBox))
+        boxes.push_back({e.window, e.caption, e.text, e.flags});
+    return boxes;
 }
 
 void QueueMessageBoxAnswer(int answer) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     Win().answers.push_back(answer);
 }
 

@@ -3,12 +3,8 @@
 #include <algorithm>
 
 #include "resource_script.h"
+#include "win/window_table.h"
 #include "win_state.h"
-
-WinState& Win() {
-    static WinState* state = new WinState;
-    return *state;
-}
 
 ModuleRecord* FindModule(HINSTANCE module) {
     for (auto& record : Win().modules)
@@ -17,7 +13,7 @@ ModuleRecord* FindModule(HINSTANCE module) {
 }
 
 BOOL DisableThreadLibraryCalls(HMODULE module) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     ModuleRecord* record = FindModule(module);
     if (!record) return FALSE;
     record->threadCallsDisabled = true;
@@ -27,7 +23,7 @@ BOOL DisableThreadLibraryCalls(HMODULE module) {
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int maxChars) {
     if (!buffer || maxChars <= 0) return 0;
     buffer[0] = L'\0';
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     ModuleRecord* record = FindModule(module);
     if (!record) return 0;
     auto it = record->strings.find(id);
@@ -44,13 +40,14 @@ HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScr
     auto record = std::make_unique<ModuleRecord>();
     record->name = name;
     ReadStringTables(resourceScript, record->strings);
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    ReadDialogTemplates(resourceScript, record->dialogs);
+    std::lock_guard<std::mutex> guard(Win().lock);
     Win().modules.push_back(std::move(record));
     return reinterpret_cast<HINSTANCE>(Win().modules.back().get());
 }
 
 void UnregisterModule(HINSTANCE module) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     auto& list = Win().modules;
     list.erase(std::remove_if(
                    list.begin(), list.end(),
@@ -58,8 +55,13 @@ void UnregisterModule(HINSTANCE module) {
                list.end());
 }
 
+size_t LiveModules() {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    return Win().modules.size();
+}
+
 bool ThreadLibraryCallsDisabled(HINSTANCE module) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     ModuleRecord* record = FindModule(module);
     return record && record->threadCallsDisabled;
 }

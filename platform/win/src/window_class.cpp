@@ -19,7 +19,7 @@ std::vector<WindowClassRecord>::iterator FindClass(LPCWSTR name, HINSTANCE modul
 ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
     if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpszClassName || !*wc->lpszClassName)
         return 0;
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     if (FindClass(wc->lpszClassName, wc->hInstance) != Win().classes.end()) return 0;
     WindowClassRecord record{*wc, wc->lpszClassName, Win().nextAtom++};
     record.wc.lpszClassName = nullptr;  // the stored name is the owned copy
@@ -30,18 +30,19 @@ ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
 
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE module) {
     if (!className) return FALSE;
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::unique_lock<std::mutex> guard(Win().lock);
     auto it = FindClass(className, module);
     if (it == Win().classes.end()) return FALSE;
     const HBRUSH brush = it->wc.hbrBackground;
     Win().classes.erase(it);
+    guard.unlock();
     if (brush) DeleteObject(brush);
     return TRUE;
 }
 
 BOOL GetClassInfoExW(HINSTANCE module, LPCWSTR className, WNDCLASSEXW* wc) {
     if (!className || !wc) return FALSE;
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     auto it = FindClass(className, module);
     if (it == Win().classes.end()) return FALSE;
     *wc = it->wc;
@@ -49,12 +50,10 @@ BOOL GetClassInfoExW(HINSTANCE module, LPCWSTR className, WNDCLASSEXW* wc) {
     return TRUE;
 }
 
-LRESULT CALLBACK DefWindowProcW(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 namespace WinStandIn {
 
 std::vector<std::wstring> WindowClasses(HINSTANCE module) {
-    std::lock_guard<std::recursive_mutex> guard(Win().lock);
+    std::lock_guard<std::mutex> guard(Win().lock);
     std::vector<std::wstring> names;
     for (const WindowClassRecord& r : Win().classes)
         if (r.wc.hInstance == module) names.push_back(r.name);

@@ -16,11 +16,13 @@ struct DeletedNode {
 
 // Deletes every scene node (with the usual messages), every layer but the
 // default one and every named selection set, clears the selection and the
-// logs, and sets the time to 0.
+// shared event log (which holds node changes, redraws, message boxes and
+// window messages), and sets the time to 0.
 void ResetScene();
 
-// Nodes deleted from the scene, in order.
-const std::vector<DeletedNode>& DeletedNodes();
+// Nodes deleted from the scene, in order, and the views' redraws, since the
+// event log's last reset.
+std::vector<DeletedNode> DeletedNodes();
 int RedrawCount();
 size_t NotificationCount();
 // Modules for which the language-pack locale was applied, in order.

@@ -9,8 +9,9 @@
 
 namespace WinStandIn {
 
-// A module handle for a loaded library, with the string table of its
-// resource script (a missing or unreadable script gives no strings).
+// A module handle for a loaded library, with the string table and dialog
+// templates of its resource script (a missing or unreadable script gives
+// none).
 HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScript);
 void UnregisterModule(HINSTANCE module);
 bool ThreadLibraryCallsDisabled(HINSTANCE module);
@@ -21,10 +22,10 @@ struct MessageBoxRecord {
     std::wstring text;
     UINT flags;
 };
-// Every message box shown, in order.
+// Every message box shown since the event log's last reset, in order.
 std::vector<MessageBoxRecord> MessageBoxes();
-void ClearMessageBoxes();
-// The answer of the next message box (otherwise IDOK, or IDYES for a yes/no box).
+// The answer of the next message box the scripted user leaves alone
+// (otherwise IDOK, or IDYES for a yes/no box).
 void QueueMessageBoxAnswer(int answer);
 
 // The registered window class names of a module, in registration order.

@@ -1,0 +1,48 @@
+// The built-in controls: push buttons, static texts, edits and progress bars.
+#pragma once
+
+#include "win/types.h"
+#include "win/window.h"
+
+#define WC_BUTTONW L"Button"
+#define WC_STATICW L"Static"
+#define WC_EDITW L"Edit"
+#define PROGRESS_CLASSW L"msctls_progress32"
+
+constexpr DWORD BS_PUSHBUTTON = 0x0000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_CHECKBOX = 0x0002;
+constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+constexpr DWORD BS_RADIOBUTTON = 0x0004;
+constexpr DWORD BS_3STATE = 0x0005;
+constexpr DWORD BS_AUTO3STATE = 0x0006;
+constexpr DWORD BS_GROUPBOX = 0x0007;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
+constexpr DWORD BS_TYPEMASK = 0x000F;
+
+constexpr DWORD SS_LEFT = 0x0000;
+constexpr DWORD SS_CENTER = 0x0001;
+constexpr DWORD SS_RIGHT = 0x0002;
+
+constexpr DWORD ES_LEFT = 0x0000;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+
+constexpr DWORD PBS_SMOOTH = 0x01;
+
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_CLICK = 0x00F5;
+constexpr WPARAM BST_UNCHECKED = 0;
+constexpr WPARAM BST_CHECKED = 1;
+
+// Progress bars start with the range 0 to 100, step 10, position 0.
+constexpr UINT PBM_SETRANGE = WM_USER + 1;  // lParam: MAKELPARAM(min, max); returns the old pair
+constexpr UINT PBM_SETPOS = WM_USER + 2;    // clamped to the range; returns the old position
+constexpr UINT PBM_DELTAPOS = WM_USER + 3;  // clamped to the range; returns the old position
+constexpr UINT PBM_SETSTEP = WM_USER + 4;   // returns the old step
+// Advances by the step; past the maximum the bar starts over at the minimum.
+// Returns the old position.
+constexpr UINT PBM_STEPIT = WM_USER + 5;
+constexpr UINT PBM_SETRANGE32 = WM_USER + 6;  // wParam min, lParam max
+constexpr UINT PBM_GETRANGE = WM_USER + 7;    // wParam TRUE: the minimum, FALSE: the maximum
+constexpr UINT PBM_GETPOS = WM_USER + 8;

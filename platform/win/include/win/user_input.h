@@ -1,0 +1,49 @@
+// The user at the keyboard and mouse, for tests and the host application's
+// scripted user: input, the hook a modal loop asks when it is idle, and the
+// watchdog that turns a wait nobody will end into a failed test.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "win/types.h"
+#include "win/win_system.h"
+
+namespace WinStandIn {
+
+// A click on a control as a user makes it: nothing happens (false) unless the
+// control, its ancestors and its top-level window are visible and enabled.
+// A button then handles BM_CLICK (auto check boxes and radio buttons change
+// their check) and sends WM_COMMAND BN_CLICKED to its parent.
+bool Click(HWND control);
+// Enter or Escape in a dialog, by the dialog manager's rules: Enter gives the
+// default button's WM_COMMAND only while that button is enabled; Escape gives
+// IDCANCEL. False when the key did nothing.
+bool PressKey(HWND dialog, UINT virtualKey);
+// The close box of a window's caption: WM_SYSCOMMAND SC_CLOSE.
+void PressCloseBox(HWND window);
+
+// What the user does while a modal loop waits. Act runs on the loop's thread
+// when it has no message to serve; it returns true when it did something.
+// AnswerMessageBox returns the button pressed, or 0 to leave the box to the
+// queued answers.
+class ScriptedUser {
+public:
+    virtual ~ScriptedUser() = default;
+    virtual bool Act(HWND modalWindow) = 0;
+    virtual int AnswerMessageBox(const MessageBoxRecord& box) = 0;
+};
+// Null removes the hook. Returns once no call uses the previous user, so it
+// may then be destroyed; never call it from inside the user's own calls.
+void SetScriptedUser(ScriptedUser* user);
+
+// The longest a thread waits for another thread's answer, or a modal loop
+// for anything to happen. Default 10 seconds.
+void SetWatchdogTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds WatchdogTimeout();
+// Called (on the waiting thread) when the watchdog fires; the default prints
+// the reason and aborts. The test environment turns it into a test failure.
+void SetWatchdogHandler(std::function<void(const std::string& reason)> handler);
+
+}  // namespace WinStandIn

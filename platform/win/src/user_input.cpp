@@ -1,0 +1,83 @@
+#include "win/user_input.h"
+
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win_state.h"
+
+namespace {
+
+// Runs f with the scripted user, counted so that SetScriptedUser can wait
+// until no call uses the old one.
+template <class F>
+auto WithUser(F f) -> decltype(f(nullptr)) {
+    WinStandIn::ScriptedUser* user;
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        user = Win().user;
+        if (!user) return {};
+        ++Win().userCalls;
+    }
+    const auto result = f(user);
+    std::lock_guard<std::mutex> guard(Win().lock);
+    if (--Win().userCalls == 0) Win().userIdle.notify_all();
+    return result;
+}
+
+}  // namespace
+
+bool AskUserToAct(HWND modalWindow) {
+    return WithUser([&](WinStandIn::ScriptedUser* user) { return user->Act(modalWindow); });
+}
+
+int AskUserForAnswer(const WinStandIn::MessageBoxRecord& box) {
+    return WithUser([&](WinStandIn::ScriptedUser* user) { return user->AnswerMessageBox(box); });
+}
+
+namespace WinStandIn {
+
+bool Click(HWND control) {
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        const WindowRecord* r = FindWindowRecord(control);
+        if (!r || r->className != L"Button") return false;
+        // Input reaches a window only when it and every window up to its
+        // top-level one are visible and enabled (a modal dialog disables its owner).
+        for (const WindowRecord* at = r; at; at = FindWindowRecord(at->parent)) {
+            if (!at->visible || !at->enabled) return false;
+            if (!(at->style & WS_CHILD)) break;
+        }
+    }
+    SendMessageW(control, BM_CLICK, 0, 0);
+    return true;
+}
+
+bool PressKey(HWND dialog, UINT virtualKey) {
+    if (!IsWindow(dialog)) return false;
+    if (virtualKey == VK_RETURN) {
+        const LRESULT answer = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+        const int id = HIWORD(static_cast<uintptr_t>(answer)) == DC_HASDEFID
+                           ? LOWORD(static_cast<uintptr_t>(answer))
+                           : IDOK;
+        HWND button = GetDlgItem(dialog, id);
+        if (button && !IsWindowEnabled(button)) return false;
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        return true;
+    }
+    if (virtualKey == VK_ESCAPE) {
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return true;
+    }
+    return false;
+}
+
+void PressCloseBox(HWND window) { SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void SetScriptedUser(ScriptedUser* user) {
+    std::unique_lock<std::mutex> lk(Win().lock);
+    Win().user = user;
+    Win().userIdle.wait(lk, [] { return Win().userCalls == 0; });
+}
+
+}  // namespace WinStandIn
