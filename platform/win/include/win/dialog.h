@@ -1,8 +1,9 @@
 // Dialogs from the dialog templates of a module's resource script.
 //
 // To open one in a test: register the module with its script
-// (WinStandIn::RegisterModule), set a scripted user (win/user_input.h) that
-// says what to click, then call DialogBoxParamW as the product does. The loop
+// (WinStandIn::RegisterModule), make a scripted user that says what to click
+// (Driver::ScriptedUser of platform/app/driver, or a WinStandIn::ScriptedUser
+// of your own), then call DialogBoxParamW as the product does. The loop
 // asks the user to act whenever it has nothing to serve; the test environment
 // (cobblane_win_testenv) turns a dialog that nothing ends into a failed test.
 #pragma once

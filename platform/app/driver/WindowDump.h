@@ -1,0 +1,19 @@
+// A window tree as stable text, for tests that compare what a user would see.
+#pragma once
+
+#include <string>
+
+#include "win/types.h"
+
+namespace Driver {
+
+// One line per window, children indented by two spaces in creation order:
+//   class [id N] "text" at x,y size WxH enabled|disabled visible|hidden
+// then, where they apply, "checked"/"unchecked" for check and radio buttons,
+// "default" for a default push button, and "range a..b pos p step s" for
+// progress bars. Positions are relative to root's top-left corner, so the
+// dump does not depend on where the tree sits on screen. Empty for an
+// invalid handle.
+std::string DumpWindowTree(HWND root);
+
+}  // namespace Driver
