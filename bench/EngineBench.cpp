@@ -192,6 +192,7 @@ void runScatter(benchmark::State& state, const std::string& name, const std::str
     state.counters["violations"] = static_cast<double>(violations);
     state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
     // Shares of the last run's time: set-up (nodes, pre-split, areas) and throwing.
+    state.counters["setup_ms"] = last.prepareSeconds * 1000.0;
     state.counters["prepare_share"] = last.prepareSeconds / last.seconds;
     state.counters["compute_share"] = last.computeSeconds / last.seconds;
     if (!multithread) {
