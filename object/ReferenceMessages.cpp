@@ -9,6 +9,9 @@ namespace {
 // Messages this object answers that the host names by number only.
 constexpr RefMessage kModifierAdded = 0xF9;
 constexpr RefMessage kMaterialGone = 0x103;
+// The target's material or its mapping changed.
+constexpr RefMessage kMaterialAssigned = 0x235;
+constexpr RefMessage kMaterialChanged = 0x275;
 
 }  // namespace
 
@@ -32,6 +35,11 @@ RefResult Tessmoor::NotifyRefChanged(const Interval&, RefTargetHandle sender, Pa
                 // The triangles were renumbered: the deleted areas no longer match.
                 deletion.deletedTriangles.clear();
             }
+            break;
+        case kMaterialAssigned:
+        case kMaterialChanged:
+            // Its textures are listed again and rules on vanished ones turned off.
+            if (sender == target.node) OnTargetChanged();
             break;
         case kMaterialGone:
             if (sender == models.displayMaterial) ReplaceReference(MATERIAL_REF, nullptr);

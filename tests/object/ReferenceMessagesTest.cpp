@@ -84,6 +84,13 @@ TEST_F(ReferenceMessagesTest, TargetChangesAreFollowed) {
     EXPECT_TRUE(object->deletion.deletedTriangles.empty())
         << "a new modifier renumbers the triangles";
 
+    // A material message makes the object list the target's textures again,
+    // storing the active group's controls first.
+    const int stores = hooks.Count("StoreGroupFromUI");
+    target->NotifyDependents(FOREVER, PART_ALL, 0x235);
+    target->NotifyDependents(FOREVER, PART_ALL, 0x275);
+    EXPECT_EQ(hooks.Count("StoreGroupFromUI"), stores + 2);
+
     MultiMtl* material = object->models.displayMaterial;
     ASSERT_NE(material, nullptr);
     PartID part = PART_ALL;
