@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,29 @@ public:
     void SetLibraryNode(int32_t k, INode* node);
     INode* GetLibraryNode(int32_t k);
 
+    // Model records. Appends a record made from the node, its footprint and
+    // the map entry (sourceType, setIndex, modelIndex); the collision mesh is
+    // the "_cbcollision" proxy's when that option is on and the proxy has one.
+    // False, after a warning box, when the node has no usable mesh; false
+    // without a node.
+    bool AddModelFromNode(INode* node, int32_t sourceType, int32_t setIndex, int32_t modelIndex,
+                          const std::wstring& name, std::vector<ModelRecord>& records,
+                          std::vector<DistributionLibrary::ModelFootprint>& footprints,
+                          std::map<ModelKey, int32_t>& modelMap);
+    // Records every model that an enabled, unfrozen group can use, merging the
+    // library models not yet in the scene as hidden nodes on the object's layer.
+    // True when the model map is not empty afterwards.
+    bool LoadLibraryModels(const std::vector<const Group*>& groups,
+                           std::vector<ModelRecord>& records,
+                           std::vector<DistributionLibrary::ModelFootprint>& footprints,
+                           std::map<ModelKey, int32_t>& modelMap);
+    // Re-reads record i's mesh from its node, its faces taking material ID i;
+    // empties it when the node has none. Does nothing while busy.
+    void RefreshModelMesh(int32_t i);
+    // Sub-material i of the display material: the node's material of record i,
+    // or a new standard material in the node's wire colour.
+    void SetDisplayMaterial(int32_t i);
+
     // The node that shows the object and every node that instances it; empty
     // while no node shows it.
     void GetInstancingNodes(INodeTab& nodes);
@@ -211,6 +235,14 @@ private:
                         const INodeTab& nodes);
     void DeleteOwnLayer();
     void OnReferenceDeleted(RefTargetHandle sender);
+    // The object's layer for library models, made on first use and named after
+    // the object's node; null when the host cannot make it.
+    ILayer* ObjectLayer();
+    // The models of library set j for LoadLibraryModels.
+    void LoadLibrarySet(const std::vector<const Group*>& groups, size_t j,
+                        std::vector<ModelRecord>& records,
+                        std::vector<DistributionLibrary::ModelFootprint>& footprints,
+                        std::map<ModelKey, int32_t>& modelMap);
 };
 
 }  // namespace Cobblane

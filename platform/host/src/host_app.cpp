@@ -3,6 +3,7 @@
 #include "host/interface.h"
 #include "host/layer.h"
 #include "host/named_selection.h"
+#include "host/object_xref.h"
 #include "host_state.h"
 #include "win/event_log.h"
 
@@ -28,6 +29,10 @@ void ResetScene() {
     WinStandIn::ResetEventLog();
     State().failingAllocations = 0;
     State().failLayerCreation = false;
+    State().failLayerProperties = false;
+    State().failXRefRequests = false;
+    static_cast<IObjXRefManager8*>(core->GetCOREInterface(IOBJXREFMANAGER8_INTERFACE_ID()))
+        ->Reset();
 }
 
 std::vector<DeletedNode> DeletedNodes() {
@@ -44,5 +49,7 @@ size_t NotificationCount() { return State().notifications.size(); }
 const std::vector<HINSTANCE>& LocaleModules() { return State().localeModules; }
 void FailHeapAllocations(int count) { State().failingAllocations = count; }
 void FailLayerCreation(bool fail) { State().failLayerCreation = fail; }
+void FailLayerProperties(bool fail) { State().failLayerProperties = fail; }
+void FailXRefRequests(bool fail) { State().failXRefRequests = fail; }
 
 }  // namespace HostApp

@@ -17,6 +17,8 @@ struct HostState {
     std::vector<HINSTANCE> localeModules;
     int failingAllocations = 0;
     bool failLayerCreation = false;
+    bool failLayerProperties = false;
+    bool failXRefRequests = false;
 };
 
 // Never destroyed: plug-in objects may still be in the scene at exit, after

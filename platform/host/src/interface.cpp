@@ -8,6 +8,7 @@
 #include "host/instance_manager.h"
 #include "host/layer.h"
 #include "host/named_selection.h"
+#include "host/object_xref.h"
 #include "host_state.h"
 #include "win/event_log.h"
 #include "win/window_table.h"
@@ -34,6 +35,8 @@ Interface::Interface()
     coreInterfaces_[namedSets->GetID()] = namedSets;
     IContainerManager* containers = new IContainerManager;
     coreInterfaces_[containers->GetID()] = containers;
+    IObjXRefManager8* xrefs = new IObjXRefManager8;
+    coreInterfaces_[xrefs->GetID()] = xrefs;
 }
 
 Interface::~Interface() {

@@ -14,6 +14,11 @@ ILayerManager* Manager() {
 
 }  // namespace
 
+BaseInterface* ILayer::GetInterface(Interface_ID id) {
+    if (id == LAYERPROPERTIES_INTERFACE() && !State().failLayerProperties) return &properties_;
+    return ReferenceTarget::GetInterface(id);
+}
+
 bool ILayer::SetName(const MSTR& name) {
     ILayer* other = Manager()->GetLayer(name);
     if (other && other != this) return false;

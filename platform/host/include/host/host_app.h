@@ -15,9 +15,9 @@ struct DeletedNode {
 };
 
 // Deletes every scene node (with the usual messages), every layer but the
-// default one and every named selection set, clears the selection and the
+// default one and every named selection set, clears the selection, the
 // shared event log (which holds node changes, redraws, message boxes and
-// window messages), and sets the time to 0.
+// window messages), the failures and the XRef records, and sets the time to 0.
 void ResetScene();
 
 // Nodes deleted from the scene, in order, and the views' redraws, since the
@@ -32,5 +32,9 @@ const std::vector<HINSTANCE>& LocaleModules();
 void FailHeapAllocations(int count);
 // While set, the layer manager cannot create layers.
 void FailLayerCreation(bool fail);
+// While set, layers do not answer their properties interface.
+void FailLayerProperties(bool fail);
+// While set, the object XRef manager refuses every request.
+void FailXRefRequests(bool fail);
 
 }  // namespace HostApp

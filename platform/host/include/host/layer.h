@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/layer_properties.h"
 #include "host/reference.h"
 
 class INode;
@@ -11,8 +12,10 @@ inline Interface_ID LAYERMANAGER_INTERFACE() { return Interface_ID(0x77ff1709, 0
 
 class ILayer : public ReferenceTarget {
 public:
-    explicit ILayer(const MSTR& name) : name_(name) {}
+    explicit ILayer(const MSTR& name) : name_(name), properties_(this) {}
     SClass_ID SuperClassID() override { return LAYER_CLASS_ID; }
+    // Answers its properties interface unless the host is told to fail it.
+    BaseInterface* GetInterface(Interface_ID id) override;
     // Owned by the layer manager, never deleted for lack of references.
     bool IsAutoDeletable() override { return false; }
 
@@ -27,6 +30,7 @@ private:
     friend class INode;
     MSTR name_;
     std::vector<INode*> nodes_;
+    ILayerProperties properties_;
 };
 
 class ILayerManager : public BaseInterface {

@@ -10,9 +10,15 @@
 class ISave;
 class ILoad;
 
+using MtlID = uint16_t;
+
 class Face {
 public:
     uint32_t v[3] = {0, 0, 0};
+    // The high 16 bits hold the face's material ID.
+    DWORD flags = 0;
+    MtlID getMatID() const { return static_cast<MtlID>(flags >> 16); }
+    void setMatID(MtlID id) { flags = (flags & 0xFFFFu) | (static_cast<DWORD>(id) << 16); }
     void setVerts(uint32_t a, uint32_t b, uint32_t c) {
         v[0] = a;
         v[1] = b;

@@ -1,7 +1,10 @@
-// Host texture maps: the base texmap and the bitmap texture that reads an
-// image file through a map channel of the mesh.
+// Host texture maps: the base texmap and the bitmap texture that shows a
+// bitmap through a map channel of the mesh.
 #pragma once
 
+#include <memory>
+
+#include "host/bitmap.h"
 #include "host/reference.h"
 
 constexpr SClass_ID TEXMAP_CLASS_ID = 0xc10;
@@ -28,8 +31,12 @@ public:
     // The image file's path.
     const MSTR& GetMapName() const { return mapName_; }
     void SetMapName(const MSTR& path) { mapName_ = path; }
+    // The bitmap the texture shows; null until one is set.
+    Bitmap* GetBitmap(TimeValue) { return bitmap_.get(); }
+    void SetBitmap(std::unique_ptr<Bitmap> bitmap) { bitmap_ = std::move(bitmap); }
 
 private:
     int mapChannel_ = 1;
     MSTR mapName_;
+    std::unique_ptr<Bitmap> bitmap_;
 };
