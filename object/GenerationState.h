@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/Mesh.h"
+
 namespace Cobblane {
 
 // Passed to every generation.
@@ -18,6 +20,8 @@ struct GenerationState {
     // Set while a generation runs, a preset replaces the groups or a model
     // mesh is re-read.
     bool busy = false;
+    // The target mesh of the last generation, in the target's object space.
+    DistributionLibrary::Mesh distributionMesh;
 };
 
 }  // namespace Cobblane

@@ -14,9 +14,10 @@
 namespace Cobblane {
 
 struct SampleGrid {
+    // (group, sample index) of a sample whose translation lies in the cell.
+    using Entry = std::pair<GroupId, int32_t>;
     struct Cell {
-        // (group, sample index) of the samples whose translation lies in the cell.
-        std::vector<std::pair<GroupId, int32_t>> entries;
+        std::vector<Entry> entries;
         bool visited = false;
     };
 
@@ -26,6 +27,22 @@ struct SampleGrid {
     int32_t nx = 0, ny = 0, nz = 0;
     DistributionLibrary::Point3D minimum;
     DistributionLibrary::Point3D maximum;
+
+    // Takes the bounds and the cell size and empties the cells. Each axis gets
+    // floor(extent / size) + 1 cells, so a flat box and a point on the box's
+    // maximum face have cells. Always true.
+    bool Setup(double size, const DistributionLibrary::Point3D& lo,
+               const DistributionLibrary::Point3D& hi);
+    // Empties the cells and zeroes the size and bounds; the counts stay.
+    void Clear();
+    // A positive, finite cell size: the grid can place points.
+    bool Usable() const;
+    // The cell of a point within 1e-6 of the bounds; false outside them, past
+    // a cell count, for a point that is not finite or while not usable.
+    bool CellOf(const DistributionLibrary::Point3D& p, DistributionLibrary::CellKey& key) const;
+    // Appends the entry to the point's cell, creating it; false without a cell.
+    bool Insert(const DistributionLibrary::Point3D& p, const Entry& entry);
+    void ClearVisited();
 };
 
 }  // namespace Cobblane

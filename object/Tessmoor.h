@@ -38,6 +38,7 @@
 #include "object/GroupEntry.h"
 #include "object/ModelState.h"
 #include "object/RenderState.h"
+#include "object/SelectionVolume.h"
 #include "object/TargetState.h"
 #include "settings/Group.h"
 #include "settings/Preset.h"
@@ -204,6 +205,47 @@ public:
     // not a library model the object merged.
     bool IsEligibleModelNode(INode* node, INode* ownNode);
 
+    // Sample deletion and undo.
+    // The keep rule, for everything that lists samples: a sample is present
+    // unless a deletion is pending and its group's keep bit for it is clear.
+    bool IsSamplePresent(GroupId group, size_t sample) const;
+    // Opens a pending deletion (every bit set, a new undo stack, no deleted
+    // triangles) unless one is pending. True.
+    bool BeginSampleDeletion();
+    // Each deletes present samples of visible groups, pushes one undo step
+    // when it deletes any and freezes the groups that lose samples. False,
+    // changing nothing, without a node showing the object or with it hidden.
+    // Inside the volume and not hidden behind the target:
+    bool DeleteSamplesInVolume(const SelectionVolume& volume);
+    // The sample whose model the ray hits first, unless the target is nearer:
+    bool DeleteNearestSample(const Ray& ray);
+    // Within the brush size of the ray's line, in front of its origin and not
+    // hidden behind the target, through the sample grid:
+    bool DeleteSamplesByBrush(const Ray& ray, double brushSize);
+    // Fills the sample grid with every sample over the distribution mesh's
+    // box; false when a sample had no cell (it is left out) or the size is
+    // not positive.
+    bool RebuildSampleGrid(double cellSize);
+    void ClearSampleGrid();
+    // Takes back the last undo step; false on an empty stack.
+    bool UndoLastDeletion();
+    // Erases the deleted samples for good and records their triangles; false
+    // without a pending deletion.
+    bool CommitDeletions();
+    // Present samples of the group at index; 0 for an index out of range.
+    int CountGroupSamples(int index) const;
+    // Drops a group's keep bits, undo entries and grid entries before the
+    // group leaves the list. True.
+    bool ForgetGroupEdits(GroupId group);
+    // Sets a group's frozen flag and its row and parameter controls; false
+    // for an index, or a group, not in the list.
+    bool SetGroupFrozen(int index, bool frozen);
+    bool SetGroupFrozen(Group& group, bool frozen);
+    // Distance along the world ray to its hit on the target; false without a
+    // hit in front of the origin.
+    bool RayHitsTarget(const Ray& ray, double& distance);
+    bool ClearDeletedTriangles();
+
     // What the rollouts write into the object.
     void SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,
                               int tryLimit) override;
@@ -233,6 +275,16 @@ private:
     Slot SlotOf(int i, int& index);
     void MergeNodeTable(Group& group, INode* ownNode, SourceType list, size_t setIndex,
                         const INodeTab& nodes);
+    int32_t GroupPosition(GroupId id) const;
+    // The last selected node showing the object, else the node that answers
+    // for it; null when there is none or it is hidden.
+    INode* FindEditedNode();
+    bool IsHiddenBehindTarget(const Point3& from, const Point3& position);
+    // Records one deletion in the current step, opening the step first.
+    void DeleteSample(size_t position, int32_t sample, bool& stepOpened);
+    void BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld,
+                   const DistributionLibrary::Point3D& p, const DistributionLibrary::Point3D& dir,
+                   double dirLength, double r2, bool& stepOpened);
     void DeleteOwnLayer();
     void OnReferenceDeleted(RefTargetHandle sender);
     // The object's layer for library models, made on first use and named after
