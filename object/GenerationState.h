@@ -1,19 +1,13 @@
 // What Generate and its job share with the object.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 #include "engine/Mesh.h"
+#include "object/AlgorithmWorkerThread.h"
+#include "object/GenerationOptions.h"
 
 namespace Cobblane {
-
-// Passed to every generation.
-struct GenerationOptions {
-    bool convexHull = true;
-    bool multithread = true;
-    bool useCollisionObjects = false;
-    int32_t tryLimit = 5000;
-};
 
 struct GenerationState {
     GenerationOptions options;
@@ -22,6 +16,8 @@ struct GenerationState {
     bool busy = false;
     // The target mesh of the last generation, in the target's object space.
     DistributionLibrary::Mesh distributionMesh;
+    // The running generation; Generate makes it, applying its result ends it.
+    std::unique_ptr<AlgorithmWorkerThread> job;
 };
 
 }  // namespace Cobblane

@@ -250,6 +250,7 @@ public:
     void SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,
                               int tryLimit) override;
     void SetExportFlags(bool groupByGroups, bool groupByInstances) override;
+    IGenerationJob* GenerationJob() override { return generation.job.get(); }
 
     // Core members.
     ReferenceTarget* parameters = nullptr;  // reference 0; nothing sets it

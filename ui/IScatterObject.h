@@ -6,6 +6,7 @@
 namespace Cobblane {
 
 struct Group;
+class IGenerationJob;
 
 class IScatterObject {
 public:
@@ -16,6 +17,8 @@ public:
                                       int tryLimit) = 0;
     // The Convert / Export rollout's grouping flags.
     virtual void SetExportFlags(bool groupByGroups, bool groupByInstances) = 0;
+    // The running generation, null between generations.
+    virtual IGenerationJob* GenerationJob() = 0;
 
 protected:
     ~IScatterObject() = default;

@@ -31,6 +31,7 @@ public:
     }
     void SetGenerationOptions(bool, bool, bool, int) override { ++optionsSet; }
     void SetExportFlags(bool, bool) override { ++flagsSet; }
+    IGenerationJob* GenerationJob() override { return nullptr; }
     int activeGroupAsked = 0;
     int optionsSet = 0;
     int flagsSet = 0;
