@@ -207,3 +207,32 @@ TEST_F(DriverTest, TheDumpShowsTheTreeAsAUserSeesIt) {
     EXPECT_EQ(Driver::DumpWindowTree(nullptr), "");
     DestroyWindow(dialog);
 }
+
+TEST_F(DriverTest, TheDumpShowsFocusScrollBarsAndTooltips) {
+    HWND list = CreateWindowExW(0, L"Static", L"list", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 40, 50,
+                                100, 60, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExW(0, L"Edit", L"Group 1", WS_CHILD | WS_VISIBLE, 2, 2, 80, 16, list,
+                                reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, list, nullptr,
+                               nullptr, nullptr);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 94, 60, 10, 0};
+    SetScrollInfo(list, SB_VERT, &info, TRUE);
+    SetFocus(edit);
+    wchar_t text[] = L"Delete active group";
+    TTTOOLINFOW tool{sizeof(TTTOOLINFOW),
+                     TTF_IDISHWND,
+                     list,
+                     reinterpret_cast<UINT_PTR>(edit),
+                     {},
+                     nullptr,
+                     text,
+                     0,
+                     nullptr};
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(Driver::DumpWindowTree(list),
+              "Static \"list\" at 0,0 size 100x60 enabled visible scroll 0..94 page 60 pos 10\n"
+              "  Edit id 7 \"Group 1\" at 2,2 size 80x16 enabled visible focused\n");
+    EXPECT_EQ(Driver::DumpWindowTree(tip),
+              "tooltips_class32 \"\" at 0,0 size 0x0 enabled hidden tip \"Delete active group\"\n");
+    DestroyWindow(list);
+}

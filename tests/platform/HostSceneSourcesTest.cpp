@@ -120,7 +120,10 @@ TEST(HostMeshRayTest, RayHitsTable) {
     };
     const Case cases[] = {
         {"straight down", {0.25f, 0.5f, 2}, {0, 0, -1}, true, 2.0f},
-        {"parameter in units of an unnormalised direction", {0.25f, 0.5f, 2}, {0, 0, -4}, true,
+        {"parameter in units of an unnormalised direction",
+         {0.25f, 0.5f, 2},
+         {0, 0, -4},
+         true,
          0.5f},
         {"from below hits the back side", {0.5f, 0.25f, -3}, {0, 0, 1}, true, 3.0f},
         {"through the shared diagonal", {0.5f, 0.5f, 1}, {0, 0, -1}, true, 1.0f},

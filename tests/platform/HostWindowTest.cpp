@@ -18,8 +18,8 @@ TEST(HostWindow, CenterWindowCentresOverTheParentOrTheScreen) {
     HWND main = GetCOREInterface()->GetMAXHWnd();
     HWND popup = CreateWindowExW(0, L"Static", L"", WS_POPUP, 5, 5, 300, 100, main, nullptr,
                                  nullptr, nullptr);
-    HWND frame = CreateWindowExW(0, L"Static", L"", WS_POPUP, 100, 200, 400, 200, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowExW(0, L"Static", L"", WS_POPUP, 100, 200, 400, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
     HWND child = CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 100, 50, frame, nullptr,
                                  nullptr, nullptr);
     struct Case {

@@ -52,6 +52,11 @@ void Dump(HWND window, const POINT& origin, int depth, std::ostringstream& out) 
         if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_GROUPBOX)
             out << (s.check == BST_CHECKED ? " checked" : " unchecked");
     }
+    if (s.focused) out << " focused";
+    if (s.verticalScroll)
+        out << " scroll " << s.scrollMin << ".." << s.scrollMax << " page " << s.scrollPage
+            << " pos " << s.scrollPosition;
+    for (const std::wstring& tip : s.tools) out << " tip \"" << Utf8(tip) << "\"";
     if (s.className == L"msctls_progress32")
         out << " range " << s.rangeMin << ".." << s.rangeMax << " pos " << s.position << " step "
             << s.step;

@@ -10,10 +10,11 @@ namespace Driver {
 // One line per window, children indented by two spaces in creation order:
 //   class [id N] "text" at x,y size WxH enabled|disabled visible|hidden
 // then, where they apply, "checked"/"unchecked" for check and radio buttons,
-// "default" for a default push button, and "range a..b pos p step s" for
-// progress bars. Positions are relative to root's top-left corner, so the
-// dump does not depend on where the tree sits on screen. Empty for an
-// invalid handle.
+// "default" for a default push button, "focused", "scroll a..b page p pos q"
+// for a vertical scroll bar, "tip \"text\"" per tool of a tooltip window,
+// and "range a..b pos p step s" for progress bars. Positions are relative to root's top-left
+// corner, so the dump does not depend on where the tree sits on screen. Empty for an invalid
+// handle.
 std::string DumpWindowTree(HWND root);
 
 }  // namespace Driver

@@ -7,6 +7,8 @@
 #include "win/window.h"
 #include "win/dialog.h"
 #include "win/controls.h"
+#include "win/scroll.h"
+#include "win/system_info.h"
 #include "win/message_box.h"
 #include "win/gdi.h"
 #include "win/registry.h"

@@ -44,6 +44,14 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (WindowRecord* r = FindWindowRecord(window)) r->check = static_cast<int>(wParam);
             return 0;
         }
+        case BM_SETIMAGE: {
+            std::lock_guard<std::mutex> guard(Win().lock);
+            WindowRecord* r = FindWindowRecord(window);
+            if (!r) return 0;
+            const HANDLE previous = r->image;
+            r->image = reinterpret_cast<HANDLE>(lParam);
+            return reinterpret_cast<LRESULT>(previous);
+        }
         case BM_CLICK: {
             HWND parent;
             int id;
@@ -123,4 +131,45 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         default:
             return 0;
     }
+}
+
+LRESULT CALLBACK ToolTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != TTM_ACTIVATE && message != TTM_ADDTOOLW && message != TTM_DELTOOLW &&
+        message != TTM_GETTOOLCOUNT)
+        return DefWindowProcW(window, message, wParam, lParam);
+    std::lock_guard<std::mutex> guard(Win().lock);
+    WindowRecord* r = FindWindowRecord(window);
+    if (!r) return 0;
+    const auto* info = reinterpret_cast<const TTTOOLINFOW*>(lParam);
+    auto same = [&](const ToolRecord& t) { return t.window == info->hwnd && t.id == info->uId; };
+    switch (message) {
+        case TTM_ACTIVATE:
+            r->toolsActive = wParam != FALSE;
+            return 0;
+        case TTM_ADDTOOLW:
+            if (!info || info->cbSize < sizeof(TTTOOLINFOW)) return FALSE;
+            r->tools.push_back(
+                {info->uFlags, info->hwnd, info->uId, info->lpszText ? info->lpszText : L""});
+            return TRUE;
+        case TTM_DELTOOLW:
+            if (info)
+                r->tools.erase(std::remove_if(r->tools.begin(), r->tools.end(), same),
+                               r->tools.end());
+            return 0;
+        default:
+            return static_cast<LRESULT>(r->tools.size());
+    }
+}
+
+LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CHAR) return DefWindowProcW(window, message, wParam, lParam);
+    std::lock_guard<std::mutex> guard(Win().lock);
+    WindowRecord* r = FindWindowRecord(window);
+    if (!r || !r->enabled) return 0;
+    if (wParam == 0x08) {
+        if (!r->text.empty()) r->text.pop_back();
+    } else if (wParam >= 0x20) {
+        r->text.push_back(static_cast<wchar_t>(wParam));
+    }
+    return 0;
 }

@@ -1,39 +1,129 @@
 #include "win/gdi.h"
 
-#include <memory>
+#include <map>
 
 #include "win_state.h"
 
 namespace {
 
-// Brushes are identified by the address of a heap byte that lives as long as they do.
-struct BrushTag {
-    char byte;
+// GDI objects and device contexts are identified by the address of a heap
+// byte that lives as long as they do.
+HGDIOBJ NewTag() { return new char(0); }
+void FreeTag(void* tag) { delete static_cast<char*>(tag); }
+
+struct GdiTables {
+    std::map<HGDIOBJ, LOGFONTW> fonts;
+    std::map<HGDIOBJ, COLORREF> pens;
+    // Per device context, the object last selected of each kind.
+    std::map<HDC, std::map<int, HGDIOBJ>> dcs;
 };
+
+// Lock held.
+GdiTables& Tables() {
+    static GdiTables* tables = new GdiTables;
+    return *tables;
+}
+
+enum Kind { kNone, kBrush, kPen, kFont };
+
+// Lock held.
+Kind KindOf(HGDIOBJ object) {
+    if (Win().brushes.count(object)) return kBrush;
+    if (Tables().pens.count(object)) return kPen;
+    if (Tables().fonts.count(object)) return kFont;
+    return kNone;
+}
 
 }  // namespace
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
     std::lock_guard<std::mutex> guard(Win().lock);
-    HGDIOBJ handle = new BrushTag{0};
+    HGDIOBJ handle = NewTag();
     Win().brushes[handle] = colour;
     return reinterpret_cast<HBRUSH>(handle);
 }
 
+HPEN CreatePen(int, int, COLORREF colour) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    HGDIOBJ handle = NewTag();
+    Tables().pens[handle] = colour;
+    return reinterpret_cast<HPEN>(handle);
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+    if (!font) return nullptr;
+    std::lock_guard<std::mutex> guard(Win().lock);
+    HGDIOBJ handle = NewTag();
+    Tables().fonts[handle] = *font;
+    return reinterpret_cast<HFONT>(handle);
+}
+
+int GetObjectW(HGDIOBJ object, int size, void* buffer) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    auto it = Tables().fonts.find(object);
+    if (it == Tables().fonts.end() || !buffer || size < static_cast<int>(sizeof(LOGFONTW)))
+        return 0;
+    *static_cast<LOGFONTW*>(buffer) = it->second;
+    return sizeof(LOGFONTW);
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
     std::lock_guard<std::mutex> guard(Win().lock);
-    auto it = Win().brushes.find(object);
-    if (it == Win().brushes.end()) return FALSE;
-    Win().brushes.erase(it);
-    delete static_cast<BrushTag*>(object);
+    switch (KindOf(object)) {
+        case kBrush:
+            Win().brushes.erase(object);
+            break;
+        case kPen:
+            Tables().pens.erase(object);
+            break;
+        case kFont:
+            Tables().fonts.erase(object);
+            break;
+        case kNone:
+            return FALSE;
+    }
+    FreeTag(object);
     return TRUE;
+}
+
+HDC GetDC(HWND window) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    if (window && !FindWindowRecord(window)) return nullptr;
+    HDC dc = reinterpret_cast<HDC>(NewTag());
+    Tables().dcs[dc];
+    return dc;
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    if (!Tables().dcs.erase(dc)) return 0;
+    FreeTag(dc);
+    return 1;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    if (!Tables().dcs.count(dc)) return 0;
+    return index == LOGPIXELSX || index == LOGPIXELSY ? Win().pixelsPerInch : 0;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    auto it = Tables().dcs.find(dc);
+    const Kind kind = KindOf(object);
+    if (it == Tables().dcs.end() || kind == kNone) return nullptr;
+    HGDIOBJ& slot = it->second[kind];
+    HGDIOBJ previous = slot;
+    slot = object;
+    return previous;
 }
 
 namespace WinStandIn {
 
 size_t LiveGdiObjects() {
     std::lock_guard<std::mutex> guard(Win().lock);
-    return Win().brushes.size();
+    return Win().brushes.size() + Tables().pens.size() + Tables().fonts.size() +
+           Tables().dcs.size();
 }
 
 COLORREF BrushColour(HBRUSH brush) {

@@ -156,6 +156,15 @@ LRESULT CALLBACK DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM
             buffer[n] = L'\0';
             return static_cast<LRESULT>(n);
         }
+        case WM_SETFONT:
+        case WM_GETFONT: {
+            std::lock_guard<std::mutex> guard(Win().lock);
+            WindowRecord* record = FindWindowRecord(window);
+            if (!record) return 0;
+            if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(record->font);
+            record->font = reinterpret_cast<HFONT>(wParam);
+            return 0;
+        }
         case WM_GETTEXTLENGTH: {
             std::lock_guard<std::mutex> guard(Win().lock);
             const WindowRecord* record = FindWindowRecord(window);

@@ -23,6 +23,16 @@ auto WithUser(F f) -> decltype(f(nullptr)) {
     return result;
 }
 
+// Input reaches a window only when it and every window up to its top-level
+// one are visible and enabled (a modal dialog disables its owner). Lock held.
+bool TakesInput(const WindowRecord* r) {
+    for (const WindowRecord* at = r; at; at = FindWindowRecord(at->parent)) {
+        if (!at->visible || !at->enabled) return false;
+        if (!(at->style & WS_CHILD)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool AskUserToAct(HWND modalWindow) {
@@ -39,15 +49,40 @@ bool Click(HWND control) {
     {
         std::lock_guard<std::mutex> guard(Win().lock);
         const WindowRecord* r = FindWindowRecord(control);
-        if (!r || r->className != L"Button") return false;
-        // Input reaches a window only when it and every window up to its
-        // top-level one are visible and enabled (a modal dialog disables its owner).
-        for (const WindowRecord* at = r; at; at = FindWindowRecord(at->parent)) {
-            if (!at->visible || !at->enabled) return false;
-            if (!(at->style & WS_CHILD)) break;
-        }
+        if (!r || r->className != L"Button" || !TakesInput(r)) return false;
     }
     SendMessageW(control, BM_CLICK, 0, 0);
+    return true;
+}
+
+bool MouseClick(HWND window, POINT clientPoint) {
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        if (!TakesInput(FindWindowRecord(window))) return false;
+    }
+    const LPARAM at =
+        MAKELPARAM(static_cast<WORD>(clientPoint.x), static_cast<WORD>(clientPoint.y));
+    RunOnWindowThread(window, [=] {
+        NotifyParents(window, WM_LBUTTONDOWN, at);
+        Deliver(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Deliver(window, WM_LBUTTONUP, 0, at);
+        return LRESULT{0};
+    });
+    return true;
+}
+
+void TurnWheel(HWND window, int delta) {
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+                 0);
+}
+
+bool Type(HWND window, const std::wstring& text) {
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        if (!TakesInput(FindWindowRecord(window))) return false;
+    }
+    if (GetFocus() != window && SetFocus(window) == nullptr && GetFocus() != window) return false;
+    for (wchar_t c : text) SendMessageW(window, WM_CHAR, static_cast<WPARAM>(c), 0);
     return true;
 }
 

@@ -65,6 +65,18 @@ struct ProgressState {
     int min = 0, max = 100, position = 0, step = 10;
 };
 
+struct ScrollState {
+    int min = 0, max = 0, page = 0, position = 0, trackPosition = 0;
+    bool shown = false;
+};
+
+struct ToolRecord {
+    UINT flags;
+    HWND window;
+    UINT_PTR id;
+    std::wstring text;
+};
+
 struct WindowRecord {
     HWND handle = nullptr;
     std::thread::id thread;
@@ -95,6 +107,11 @@ struct WindowRecord {
     // Controls.
     int check = 0;
     ProgressState progress;
+    ScrollState vertical, horizontal;
+    std::vector<ToolRecord> tools;
+    bool toolsActive = false;
+    HFONT font = nullptr;
+    HANDLE image = nullptr;
 };
 
 struct WindowSlot {
@@ -116,6 +133,11 @@ struct WinState {
     size_t liveWindows = 0;
     uint64_t nextSerial = 0;
     std::map<std::thread::id, std::shared_ptr<ThreadQueue>> queues;
+    std::map<std::thread::id, HWND> focus;
+    int pixelsPerInch = 96;
+    DWORD tickCount = 0;
+    UINT wheelScrollLines = 3;
+    bool wheelLinesAvailable = true;
 
     WinStandIn::ScriptedUser* user = nullptr;
     int userCalls = 0;
@@ -168,3 +190,8 @@ HWND CreateWindowInternal(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
 LRESULT CALLBACK DialogWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ToolTipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
+// Tells the ancestors of a child (up to one with WS_EX_NOPARENTNOTIFY) about
+// an event: WM_CREATE, WM_DESTROY or a button press. Lock not held.
+void NotifyParents(HWND child, UINT event, LPARAM lParam);

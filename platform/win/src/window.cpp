@@ -27,13 +27,16 @@ bool SameName(const std::wstring& a, LPCWSTR b) {
     return true;
 }
 
+LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+
 // The dialog window's extra bytes: message result, dialog procedure, user value.
 constexpr int kDialogExtraBytes = 24;
 
 const ClassInfo kBuiltInClasses[] = {
     {L"Button", ButtonProc, 0},
-    {L"Static", DefWindowProcW, 0},
-    {L"Edit", DefWindowProcW, 0},
+    {L"Static", StaticProc, 0},
+    {L"Edit", EditProc, 0},
+    {L"tooltips_class32", ToolTipProc, 0},
     {L"msctls_progress32", ProgressProc, 0},
     {L"#32770", DialogWindowProc, kDialogExtraBytes},
     {L"HostMainWindow", DefWindowProcW, 0},
@@ -59,6 +62,18 @@ bool ResolveClass(LPCWSTR name, HINSTANCE module, ClassInfo& info) {
     return registered(true);
 }
 
+LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != STM_SETICON && message != STM_SETIMAGE)
+        return DefWindowProcW(window, message, wParam, lParam);
+    std::lock_guard<std::mutex> guard(Win().lock);
+    WindowRecord* r = FindWindowRecord(window);
+    if (!r) return 0;
+    const HANDLE previous = r->image;
+    r->image =
+        reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
+    return reinterpret_cast<LRESULT>(previous);
+}
+
 LONG Coordinate(int value) { return value == CW_USEDEFAULT ? 0 : value; }
 
 DWORD StyleOf(const WindowRecord& r) {
@@ -77,6 +92,8 @@ bool ExtraSlot(WindowRecord& r, int index, LONG_PTR*& slot) {
 }
 
 }  // namespace
+
+BOOL SetWindowPosOrder(HWND window, HWND insertAfter);
 
 HWND CreateWindowInternal(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                           int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
@@ -121,6 +138,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
         DestroyWindow(handle);
         return nullptr;
     }
+    if (style & WS_CHILD) NotifyParents(handle, WM_CREATE, 0);
     return handle;
 }
 
@@ -149,12 +167,15 @@ BOOL DestroyWindow(HWND window) {
             if (slot.record && slot.record->parent == window && !(slot.record->style & WS_CHILD))
                 owned.push_back(slot.record->handle);
     }
+    NotifyParents(window, WM_DESTROY, 0);
     Deliver(window, WM_DESTROY, 0, 0);
     for (HWND child : children) DestroyWindow(child);
     for (HWND popup : owned) DestroyWindow(popup);
     Deliver(window, WM_NCDESTROY, 0, 0);
     std::lock_guard<std::mutex> guard(Win().lock);
     RemoveWindowRecord(window);
+    HWND& focus = Win().focus[std::this_thread::get_id()];
+    if (focus == window) focus = nullptr;
     return TRUE;
 }
 
@@ -256,7 +277,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
-BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags) {
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     return static_cast<BOOL>(RunOnWindowThread(window, [=]() -> LRESULT {
         bool moved, sized;
         RECT r;
@@ -274,6 +295,9 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
             r = {left, top, left + w, top + h};
             record->rect = r;
         }
+        if (!(flags & SWP_NOZORDER)) SetWindowPosOrder(window, insertAfter);
+        if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOW);
+        if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
         if (moved)
             Deliver(window, WM_MOVE, 0,
                     MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));

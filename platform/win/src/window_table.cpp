@@ -113,6 +113,14 @@ bool ReadWindow(HWND window, WindowState& state) {
     state.position = r->progress.position;
     state.step = r->progress.step;
     state.children = r->children;
+    state.verticalScroll = r->vertical.shown;
+    state.scrollMin = r->vertical.min;
+    state.scrollMax = r->vertical.max;
+    state.scrollPage = r->vertical.page;
+    state.scrollPosition = r->vertical.position;
+    auto focus = Win().focus.find(r->thread);
+    state.focused = focus != Win().focus.end() && focus->second == window;
+    for (const ToolRecord& t : r->tools) state.tools.push_back(t.text);
     return true;
 }
 

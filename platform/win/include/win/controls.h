@@ -8,6 +8,7 @@
 #define WC_STATICW L"Static"
 #define WC_EDITW L"Edit"
 #define PROGRESS_CLASSW L"msctls_progress32"
+#define TOOLTIPS_CLASSW L"tooltips_class32"
 
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
@@ -46,3 +47,36 @@ constexpr UINT PBM_STEPIT = WM_USER + 5;
 constexpr UINT PBM_SETRANGE32 = WM_USER + 6;  // wParam min, lParam max
 constexpr UINT PBM_GETRANGE = WM_USER + 7;    // wParam TRUE: the minimum, FALSE: the maximum
 constexpr UINT PBM_GETPOS = WM_USER + 8;
+
+constexpr UINT BM_SETIMAGE = 0x00F7;
+constexpr WPARAM IMAGE_BITMAP = 0;
+constexpr WPARAM IMAGE_ICON = 1;
+constexpr DWORD SS_ICON = 0x0003;
+constexpr DWORD SS_NOTIFY = 0x0100;
+constexpr DWORD BS_ICON = 0x0040;
+constexpr UINT STM_SETICON = 0x0170;
+constexpr UINT STM_SETIMAGE = 0x0172;
+
+// Edits take typed characters (WM_CHAR) at the end of their text; a
+// backspace removes the last one.
+
+// Tooltip windows keep their tools; nothing is shown.
+constexpr DWORD TTS_ALWAYSTIP = 0x01;
+constexpr UINT TTF_IDISHWND = 0x0001;
+constexpr UINT TTF_SUBCLASS = 0x0010;
+constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+constexpr UINT TTM_ADDTOOLW = WM_USER + 50;
+constexpr UINT TTM_DELTOOLW = WM_USER + 51;
+constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+
+struct TTTOOLINFOW {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    HINSTANCE hinst;
+    LPWSTR lpszText;
+    LPARAM lParam;
+    void* lpReserved;
+};

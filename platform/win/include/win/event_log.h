@@ -16,6 +16,7 @@ enum class EventKind {
     DialogOpened,  // window, id = template id
     DialogEnded,   // window, id = template id, result
     Redraw,        // the host redrew its views
+    Invalidated,   // a window is due to be painted again: window
     NodeCreated,   // node, text = node name
     NodeDeleted,   // node, text = node name
 };

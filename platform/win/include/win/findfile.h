@@ -9,7 +9,6 @@
 #define MAX_PATH 260
 #endif
 
-using HANDLE = void*;
 #ifndef INVALID_HANDLE_VALUE
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #endif

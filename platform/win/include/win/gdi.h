@@ -3,6 +3,44 @@
 
 #include "win/types.h"
 
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+constexpr int LF_FACESIZE = 32;
+constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_BOLD = 700;
+constexpr int PS_SOLID = 0;
+
+struct LOGFONTW {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    WCHAR lfFaceName[LF_FACESIZE];
+};
+
 HBRUSH CreateSolidBrush(COLORREF colour);
-// FALSE for a handle that is not a live GDI object.
+HPEN CreatePen(int style, int width, COLORREF colour);
+HFONT CreateFontIndirectW(const LOGFONTW* font);
+// For a font: copies its LOGFONTW when size allows; returns the bytes copied, 0 otherwise.
+int GetObjectW(HGDIOBJ object, int size, void* buffer);
+
+// Device contexts of windows (the screen's for null). Each GetDC needs its
+// ReleaseDC; live ones count as GDI objects left behind.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+// LOGPIXELSX and LOGPIXELSY give the screen's pixels per inch (96 unless a
+// test sets another).
+int GetDeviceCaps(HDC dc, int index);
+// Returns the object selected before (null the first time).
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// FALSE for a handle that is not a live GDI object (a device context is not one).
 BOOL DeleteObject(HGDIOBJ object);

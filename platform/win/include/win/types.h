@@ -21,6 +21,7 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using INT_PTR = intptr_t;
 using LONG_PTR = intptr_t;
+using UINT_PTR = uintptr_t;
 
 // Handles are distinct opaque pointer types, as the compiler sees them there.
 #define COBBLANE_DECLARE_HANDLE(name) \
@@ -35,6 +36,10 @@ COBBLANE_DECLARE_HANDLE(HMENU);
 COBBLANE_DECLARE_HANDLE(HFONT);
 using HMODULE = HINSTANCE;
 using HGDIOBJ = void*;
+using HANDLE = void*;
+COBBLANE_DECLARE_HANDLE(HDC);
+COBBLANE_DECLARE_HANDLE(HPEN);
+COBBLANE_DECLARE_HANDLE(HBITMAP);
 
 #define WINAPI
 #define CALLBACK

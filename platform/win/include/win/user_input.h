@@ -23,6 +23,17 @@ bool Click(HWND control);
 bool PressKey(HWND dialog, UINT virtualKey);
 // The close box of a window's caption: WM_SYSCOMMAND SC_CLOSE.
 void PressCloseBox(HWND window);
+// A left button press and release at a point of the window's client area:
+// the ancestors get WM_PARENTNOTIFY first (unless WS_EX_NOPARENTNOTIFY stops
+// it), then the window WM_LBUTTONDOWN and WM_LBUTTONUP. False (nothing sent)
+// unless the window, its ancestors and its top-level window are visible and
+// enabled.
+bool MouseClick(HWND window, POINT clientPoint);
+// A wheel turn over the window (delta in WHEEL_DELTA units of 120 per notch).
+void TurnWheel(HWND window, int delta);
+// Typing into the focused control: one WM_CHAR per character, after giving
+// the window the focus. False when it cannot take the focus.
+bool Type(HWND window, const std::wstring& text);
 
 // What the user does while a modal loop waits. Act runs on the loop's thread
 // when it has no message to serve; it returns true when it did something.
@@ -42,6 +53,12 @@ void SetScriptedUser(ScriptedUser* user);
 // for anything to happen. Default 10 seconds.
 void SetWatchdogTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds WatchdogTimeout();
+// Settings of the stand-in's system: the clock (GetTickCount), the screen's
+// pixels per inch, the wheel's scroll lines (unavailable: the query fails).
+void AdvanceClock(DWORD milliseconds);
+void SetPixelsPerInch(int pixelsPerInch);
+void SetWheelScrollLines(UINT lines, bool available = true);
+
 // Called (on the waiting thread) when the watchdog fires; the default prints
 // the reason and aborts. The test environment turns it into a test failure.
 void SetWatchdogHandler(std::function<void(const std::string& reason)> handler);

@@ -26,6 +26,12 @@ struct WindowState {
     int check = 0;
     // Progress bars.
     int rangeMin = 0, rangeMax = 0, position = 0, step = 0;
+    // Vertical scroll bar, when the window has one set.
+    bool verticalScroll = false;
+    int scrollMin = 0, scrollMax = 0, scrollPage = 0, scrollPosition = 0;
+    bool focused = false;
+    // Tooltip windows: the text of each tool, in the order they were added.
+    std::vector<std::wstring> tools;
     std::vector<HWND> children;  // in creation order
 };
 
