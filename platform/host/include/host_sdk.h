@@ -7,6 +7,7 @@
 #include "host/quat.h"
 #include "host/matrix3.h"
 #include "host/box3.h"
+#include "host/render_items.h"
 #include "host/mesh.h"
 #include "host/ipoint.h"
 #include "host/graphics_window.h"

@@ -1,29 +1,44 @@
-// Host triangle mesh: vertices in float, faces of three vertex indices.
+// Host triangle mesh: vertices in float, faces of three vertex indices with a
+// smoothing group, edge visibility and a material ID. A mesh is its own
+// viewport display: asked for the mesh-display interface it answers itself.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "host/point3.h"
+#include "host/render_items.h"
 #include "host/types.h"
 
+class GraphicsWindow;
+class HitRegion;
 class ISave;
 class ILoad;
+class Material;
 
 using MtlID = uint16_t;
 
 class Face {
 public:
     uint32_t v[3] = {0, 0, 0};
-    // The high 16 bits hold the face's material ID.
+    DWORD smGroup = 0;
+    // Bits 0 to 2: edge visibility of edges v0-v1, v1-v2, v2-v0. High 16 bits:
+    // the material ID.
     DWORD flags = 0;
-    MtlID getMatID() const { return static_cast<MtlID>(flags >> 16); }
-    void setMatID(MtlID id) { flags = (flags & 0xFFFFu) | (static_cast<DWORD>(id) << 16); }
+
     void setVerts(uint32_t a, uint32_t b, uint32_t c) {
         v[0] = a;
         v[1] = b;
         v[2] = c;
     }
+    void setSmGroup(DWORD group) { smGroup = group; }
+    DWORD getSmGroup() const { return smGroup; }
+    void setEdgeVisFlags(int va, int vb, int vc) {
+        flags = (flags & ~7u) | (va ? 1u : 0u) | (vb ? 2u : 0u) | (vc ? 4u : 0u);
+    }
+    int getEdgeVis(int edge) const { return (flags >> edge) & 1u ? 1 : 0; }
+    void setMatID(MtlID id) { flags = (flags & 0xFFFFu) | (static_cast<DWORD>(id) << 16); }
+    MtlID getMatID() const { return static_cast<MtlID>(flags >> 16); }
 };
 
 // Texture vertex indices of one face in a map channel.
@@ -45,7 +60,7 @@ public:
     std::vector<TVFace> tf;
 };
 
-class Mesh {
+class Mesh : public MaxSDK::Graphics::IMeshDisplay2 {
 public:
     int getNumVerts() const { return static_cast<int>(vertices_.size()); }
     // Grows or shrinks the vertex array; new vertices are at the origin.
@@ -86,8 +101,34 @@ public:
     // vertex array are skipped.
     BOOL IntersectRay(const Ray& ray, float& at, Point3& norm) const;
 
+    // True when a face, seen through gw's transform and view, meets the hit
+    // region: a point region within its pick distance of the face; a crossing
+    // rectangle overlapping it; a window rectangle holding every face whole.
+    // Faces at or behind a perspective eye are not hit. The stand-in stops at
+    // the first hit either way and sets gw's hit code; no material is used.
+    BOOL select(GraphicsWindow* gw, Material* ma, HitRegion* hr, int abortOnHit = FALSE,
+                int numMat = 1);
+
+    // Viewport display. The mesh answers the mesh-display interface unless a
+    // test took it away; it makes a surface item, and an edge overlay when
+    // the context asks, and nothing when it has no faces.
+    BaseInterface* GetInterface(Interface_ID id) override;
+    bool PrepareDisplay(const MaxSDK::Graphics::GenerateMeshRenderItemsContext& context) override;
+    bool GetRenderItems(const MaxSDK::Graphics::GenerateMeshRenderItemsContext& context,
+                        MaxSDK::Graphics::UpdateNodeContext& nodeContext,
+                        MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) override;
+
+    // Failures a test can inject into the display: no interface at all, or
+    // item generation that fails.
+    enum class DisplayFailure { None, NoInterface, ItemsFail };
+    void SetDisplayFailure(DisplayFailure failure) { displayFailure_ = failure; }
+    // How often PrepareDisplay ran on this mesh (copied with it).
+    int DisplayPreparations() const { return displayPreparations_; }
+
 private:
     std::vector<Point3> vertices_;
     std::vector<Face> faces_;
     std::vector<MeshMap> maps_;
+    DisplayFailure displayFailure_ = DisplayFailure::None;
+    int displayPreparations_ = 0;
 };
