@@ -99,53 +99,6 @@ BOOL Tessmoor::IsAnimated() {
     return FALSE;
 }
 
-void Tessmoor::BuildMesh(TimeValue) {
-    // The object draws its samples itself; its own mesh stays empty.
-    ivalid = FOREVER;
-}
-
-unsigned long Tessmoor::GetObjectDisplayRequirement() const {
-    return SimpleObject2::GetObjectDisplayRequirement();
-}
-
-bool Tessmoor::PrepareDisplay(const MaxSDK::Graphics::UpdateDisplayContext& displayContext) {
-    return SimpleObject2::PrepareDisplay(displayContext);
-}
-
-bool Tessmoor::UpdatePerNodeItems(
-    const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
-    MaxSDK::Graphics::UpdateNodeContext& nodeContext,
-    MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) {
-    return SimpleObject2::UpdatePerNodeItems(displayContext, nodeContext,
-                                             targetRenderItemContainer);
-}
-
-bool Tessmoor::UpdatePerViewItems(
-    const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
-    MaxSDK::Graphics::UpdateNodeContext& nodeContext,
-    MaxSDK::Graphics::UpdateViewContext& viewContext,
-    MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) {
-    return SimpleObject2::UpdatePerViewItems(displayContext, nodeContext, viewContext,
-                                             targetRenderItemContainer);
-}
-
-void Tessmoor::GetInstancingNodes(INodeTab& nodes) {
-    nodes.ZeroCount();
-    ULONG handle = 0;
-    NotifyDependents(FOREVER, reinterpret_cast<PartID>(&handle), REFMSG_GET_NODE_HANDLE);
-    INode* node = GetCOREInterface()->GetINodeByHandle(handle);
-    auto* instances = static_cast<IInstanceMgr*>(GetCOREInterface(INSTANCE_MGR_INTERFACE_ID()));
-    if (node && instances) instances->GetInstances(*node, nodes);
-}
-
-void Tessmoor::RefreshInstancingNodes(bool redraw) {
-    INodeTab nodes;
-    GetInstancingNodes(nodes);
-    const TimeValue t = GetCOREInterface()->GetTime();
-    for (int i = 0; i < nodes.Count(); ++i) nodes[i]->SetNodeTM(t, nodes[i]->GetNodeTM(t));
-    if (redraw) GetCOREInterface()->RedrawViews(t, REDRAW_NORMAL);
-}
-
 std::vector<Preset> Tessmoor::GetPresetList() const { return PluginConfig::Get().presets; }
 
 std::unique_ptr<Group> Tessmoor::NewGroup() const {

@@ -33,6 +33,7 @@
 #include "host_sdk.h"
 #include "object/CobblaneRenderInterface.h"
 #include "object/DeletionState.h"
+#include "object/DisplayState.h"
 #include "object/ExportState.h"
 #include "object/GenerationState.h"
 #include "object/GroupEntry.h"
@@ -92,18 +93,64 @@ public:
     Interval ObjectValidity(TimeValue) override { return ivalid; }
     void BuildMesh(TimeValue t) override;
 
+    // Viewport display (DisplayState.cpp). The legacy outline of the
+    // configuration's viewport shape, drawn at the icon size; returns 0.
+    int Display(TimeValue t, INode* node, ViewExp* vpt, int flags) override;
+    // 1 when the region meets the icon square; 0 while busy or for a view
+    // that is missing or dead (reported to the host's assertion handler).
+    int HitTest(TimeValue t, INode* node, int type, int crossing, int flags, IPoint2* p,
+                ViewExp* vpt) override;
+    // The content box.
+    void GetLocalBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
+    // The content box; the transform and selection flag are not applied.
+    void GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm = nullptr, BOOL useSel = FALSE) override;
+    // The content box grown by the icon square, in the object's space.
+    void GetLocalBoxWithIcon(TimeValue t, INode* node, ViewExp* vpt, Box3& box);
+    // The box with icon through the node's object transform at the current time.
+    void GetWorldBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
+    // The icon square from the icon size.
+    void BuildIconMesh();
+    void SetIconSize(float size);
+    void SetIconCorner(const Point3& corner);
+
     // The display interface's operations are the object's own.
     unsigned long GetObjectDisplayRequirement() const override;
     bool PrepareDisplay(const MaxSDK::Graphics::UpdateDisplayContext& displayContext) override;
+    // The instance items, unless animated models at a new display time leave
+    // them to the per-view update (false, nothing added).
     bool UpdatePerNodeItems(
         const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
         MaxSDK::Graphics::UpdateNodeContext& nodeContext,
         MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) override;
+    // Only for animated models at a new display time, and never while busy:
+    // reads the models again, then the instance items.
     bool UpdatePerViewItems(
         const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
         MaxSDK::Graphics::UpdateNodeContext& nodeContext,
         MaxSDK::Graphics::UpdateViewContext& viewContext,
         MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer) override;
+    // Prepares the meshes to be drawn: the chosen placeholder shape, or every
+    // model's mesh, read again from its node first when animated at a new
+    // display time. Always true.
+    bool PrepareModelDisplay(const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
+                             bool animated);
+    // Adds one instanced item per model item over the shown samples of that
+    // model, and one decorated edge overlay per sample. False with nothing
+    // added when a mesh cannot make its items.
+    bool UpdateInstanceRenderItems(
+        const MaxSDK::Graphics::UpdateDisplayContext& displayContext,
+        MaxSDK::Graphics::UpdateNodeContext& nodeContext,
+        MaxSDK::Graphics::IRenderItemContainer& targetRenderItemContainer);
+    // True when placeholders are asked for and the index names a shape.
+    bool UsesPlaceholders() const;
+    // How many entries of the group's display order are shown.
+    int32_t ShownSampleCount(const Group& group) const;
+    // Stores the options and refreshes the nodes when any changed; false when
+    // nothing did.
+    bool SetDisplayOptions(bool placeholders, int32_t index, bool limit, float fraction);
+    // Stores the options with no test and no refresh.
+    void StoreDisplayOptions(bool placeholders, int32_t index, bool limit, float fraction,
+                             int32_t count);
 
     // Render data for other plug-ins; empty between renders.
     uint64_t GetModelNodeCount() override { return render.modelNodes.size(); }
@@ -261,6 +308,7 @@ public:
 
     // The members of each role (see the map at the top).
     TargetState target;
+    DisplayState display;
     ModelState models;
     GenerationState generation;
     DeletionState deletion;

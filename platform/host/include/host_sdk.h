@@ -35,3 +35,4 @@
 #include "host/color_manager.h"
 #include "host/locale.h"
 #include "host/center_window.h"
+#include "host/assertion.h"

@@ -33,6 +33,7 @@ void ResetScene() {
     State().failXRefRequests = false;
     static_cast<IObjXRefManager8*>(core->GetCOREInterface(IOBJXREFMANAGER8_INTERFACE_ID()))
         ->Reset();
+    State().assertionReports.clear();
 }
 
 std::vector<DeletedNode> DeletedNodes() {
@@ -51,5 +52,6 @@ void FailHeapAllocations(int count) { State().failingAllocations = count; }
 void FailLayerCreation(bool fail) { State().failLayerCreation = fail; }
 void FailLayerProperties(bool fail) { State().failLayerProperties = fail; }
 void FailXRefRequests(bool fail) { State().failXRefRequests = fail; }
+const std::vector<std::wstring>& AssertionReports() { return State().assertionReports; }
 
 }  // namespace HostApp

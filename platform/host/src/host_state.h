@@ -1,6 +1,7 @@
 // Process-wide state of the host stand-in, shared by its source files.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/host_app.h"
@@ -19,6 +20,7 @@ struct HostState {
     bool failLayerCreation = false;
     bool failLayerProperties = false;
     bool failXRefRequests = false;
+    std::vector<std::wstring> assertionReports;
 };
 
 // Never destroyed: plug-in objects may still be in the scene at exit, after

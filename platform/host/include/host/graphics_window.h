@@ -15,6 +15,8 @@ class ViewExp;
 // Region kinds of a hit test.
 constexpr int POINT_RGN = 0x0001;
 constexpr int RECT_RGN = 0x0002;
+// Hit-test flag: stop at the first hit.
+constexpr int HIT_ABORTONHIT = 8;
 
 // Where the pick looks: a point with a pick distance, or a rectangle that
 // catches what it crosses (crossing) or only what lies wholly inside it.

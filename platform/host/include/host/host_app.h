@@ -17,7 +17,8 @@ struct DeletedNode {
 // Deletes every scene node (with the usual messages), every layer but the
 // default one and every named selection set, clears the selection, the
 // shared event log (which holds node changes, redraws, message boxes and
-// window messages), the failures and the XRef records, and sets the time to 0.
+// window messages), the failures, the XRef records and the assertion reports,
+// and sets the time to 0.
 void ResetScene();
 
 // Nodes deleted from the scene, in order, and the views' redraws, since the
@@ -25,6 +26,8 @@ void ResetScene();
 std::vector<DeletedNode> DeletedNodes();
 int RedrawCount();
 size_t NotificationCount();
+// Messages reported through the host's assertion handler, in order.
+const std::vector<std::wstring>& AssertionReports();
 // Modules for which the language-pack locale was applied, in order.
 const std::vector<HINSTANCE>& LocaleModules();
 

@@ -1,0 +1,107 @@
+// object_bench, display: building the per-node display items of a scatter
+// object, every sample shown as an instance of its model. Samples are spread
+// over 4 groups and 8 models, with random display orders; half the models'
+// items are edged, so each of their samples also gets a decorated overlay
+// when edges are shown.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <random>
+
+#include "object/Tessmoor.h"
+
+using namespace Cobblane;
+using namespace MaxSDK::Graphics;
+
+namespace {
+
+constexpr int kGroups = 4;
+constexpr int kModels = 8;
+
+Mesh SmallModel(int faces) {
+    Mesh m;
+    m.setNumVerts(faces + 2);
+    for (int v = 0; v < faces + 2; ++v) m.setVert(v, static_cast<float>(v), v % 2, 0);
+    m.setNumFaces(faces);
+    for (int f = 0; f < faces; ++f)
+        m.getFace(f).setVerts(static_cast<uint32_t>(f), static_cast<uint32_t>(f + 1),
+                              static_cast<uint32_t>(f + 2));
+    return m;
+}
+
+// A scatter object holding `samples` samples; the caller deletes it.
+Tessmoor* ScatterWith(int64_t samples) {
+    auto* obj = new Tessmoor(false);
+    while (obj->groups.size() < kGroups) obj->AddGroup();
+    for (int n = 0; n < kModels; ++n) {
+        ModelRecord record;
+        record.mesh = SmallModel(12 + n);
+        obj->models.records.push_back(record);
+        DistributionLibrary::ModelFootprint footprint;
+        footprint.outerRadius = 0.5 + n;
+        obj->models.footprints.push_back(footprint);
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> position(0.0, 1000.0);
+    std::uniform_int_distribution<int> model(0, kModels - 1);
+    for (int g = 0; g < kGroups; ++g) {
+        Group& group = *obj->groups[static_cast<size_t>(g)];
+        const int64_t count = samples / kGroups + (g < samples % kGroups ? 1 : 0);
+        for (int64_t j = 0; j < count; ++j) {
+            DistributionLibrary::Sample s;
+            s.transform = DistributionLibrary::identity();
+            s.transform.setRow(3, {position(random), position(random), 0.0});
+            s.model = model(random);
+            group.samples.push_back(s);
+        }
+        group.displayOrder.resize(static_cast<size_t>(count));
+        std::iota(group.displayOrder.begin(), group.displayOrder.end(), 0);
+        std::shuffle(group.displayOrder.begin(), group.displayOrder.end(), random);
+    }
+    obj->BuildMesh(0);
+    return obj;
+}
+
+void BuildDisplayItems(benchmark::State& state, bool edges) {
+    const int64_t samples = state.range(0);
+    std::unique_ptr<Tessmoor, void (*)(Tessmoor*)> obj(ScatterWith(samples),
+                                                       [](Tessmoor* o) { o->DeleteThis(); });
+    UpdateDisplayContext display;
+    display.SetShowEdges(edges);
+    UpdateNodeContext nodeContext;
+    size_t items = 0;
+    for (auto _ : state) {
+        RenderItemHandleArray container;
+        if (!obj->UpdateInstanceRenderItems(display, nodeContext, container))
+            state.SkipWithError("the display update failed");
+        items = container.GetNumberOfRenderItems();
+        benchmark::DoNotOptimize(items);
+    }
+    state.SetComplexityN(samples);
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["samples_per_second"] =
+        benchmark::Counter(static_cast<double>(samples) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+void DisplayItems(benchmark::State& state) { BuildDisplayItems(state, false); }
+void DisplayItemsEdged(benchmark::State& state) { BuildDisplayItems(state, true); }
+
+}  // namespace
+
+BENCHMARK(DisplayItems)
+    ->RangeMultiplier(2)
+    ->Range(25000, 200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(DisplayItemsEdged)
+    ->RangeMultiplier(2)
+    ->Range(25000, 200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(DisplayItems)->Name("Smoke/DisplayItems")->Arg(2000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
