@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FrameDriver.h"
-#include "Glimwell.h"
+#include "instancer/Glimwell.h"
 #include "host/host_app.h"
 
 namespace {

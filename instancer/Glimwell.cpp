@@ -1,7 +1,7 @@
-#include "Glimwell.h"
+#include "instancer/Glimwell.h"
 
-#include "GlimwellResources.h"
-#include "VRayInstancerInstance.h"
+#include "instancer/GlimwellResources.h"
+#include "instancer/VRayInstancerInstance.h"
 
 namespace Cobblane {
 

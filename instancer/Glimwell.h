@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "CommonRenderInterface.h"
+#include "object/CommonRenderInterface.h"
 #include "host_sdk.h"
 #include "render_sdk.h"
 

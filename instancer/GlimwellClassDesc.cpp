@@ -1,7 +1,7 @@
-#include "GlimwellClassDesc.h"
+#include "instancer/GlimwellClassDesc.h"
 
-#include "Glimwell.h"
-#include "GlimwellResources.h"
+#include "instancer/Glimwell.h"
+#include "instancer/GlimwellResources.h"
 
 void* GlimwellClassDesc::Create(BOOL) {
     // The host reads the result as an Animatable.

@@ -1,4 +1,4 @@
-#include "GlimwellResources.h"
+#include "instancer/GlimwellResources.h"
 
 #include "host_sdk.h"
 

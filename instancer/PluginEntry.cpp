@@ -1,7 +1,7 @@
 // The instancer module's entry point and its six exports. Built into the
 // module only; everything they call lives in the static library.
-#include "GlimwellClassDesc.h"
-#include "GlimwellResources.h"
+#include "instancer/GlimwellClassDesc.h"
+#include "instancer/GlimwellResources.h"
 #include "host_sdk.h"
 #include "win_api.h"
 

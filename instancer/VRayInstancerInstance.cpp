@@ -1,8 +1,8 @@
-#include "VRayInstancerInstance.h"
+#include "instancer/VRayInstancerInstance.h"
 
 #include <cmath>
 
-#include "Glimwell.h"
+#include "instancer/Glimwell.h"
 
 namespace Cobblane {
 

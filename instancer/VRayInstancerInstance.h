@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "VRayInstancerParentTM.h"
+#include "instancer/VRayInstancerParentTM.h"
 #include "host_sdk.h"
 #include "render_sdk.h"
 

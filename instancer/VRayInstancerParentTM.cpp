@@ -1,4 +1,4 @@
-#include "VRayInstancerParentTM.h"
+#include "instancer/VRayInstancerParentTM.h"
 
 #include <algorithm>
 

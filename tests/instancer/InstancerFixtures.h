@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Glimwell.h"
+#include "instancer/Glimwell.h"
 #include "host/host_app.h"
 #include "render/render_app.h"
 

@@ -2,7 +2,7 @@
 
 #include "FrameDriver.h"
 #include "InstancerFixtures.h"
-#include "VRayInstancerInstance.h"
+#include "instancer/VRayInstancerInstance.h"
 
 using namespace Cobblane;
 using namespace InstancerFixtures;

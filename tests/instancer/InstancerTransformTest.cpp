@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "InstancerFixtures.h"
-#include "VRayInstancerInstance.h"
-#include "VRayInstancerParentTM.h"
+#include "instancer/VRayInstancerInstance.h"
+#include "instancer/VRayInstancerParentTM.h"
 
 using namespace Cobblane;
 using namespace InstancerFixtures;

@@ -1,7 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "CommonRenderInterface.h"
+#include "object/CommonRenderInterface.h"
 #include "FrameDriver.h"
 #include "PluginLoader.h"
 #include "host/class_directory.h"
