@@ -59,9 +59,11 @@ BENCHMARK(InstancerFrame)
     ->Name("Smoke/InstancerFrame")
     ->Arg(100)
     ->Unit(benchmark::kMillisecond);
+// The frame runs on a render thread: the CPU time is the whole process's.
 BENCHMARK(InstancerFrame)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
+    ->MeasureProcessCPUTime()
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
