@@ -24,6 +24,7 @@
 #include "host/mtl.h"
 #include "host/std_mat.h"
 #include "host/inode.h"
+#include "host/render_instance.h"
 #include "host/layer.h"
 #include "host/object_xref.h"
 #include "host/instance_manager.h"

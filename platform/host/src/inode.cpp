@@ -37,6 +37,14 @@ Matrix3 INode::GetNodeTM(TimeValue, Interval* valid) {
     return nodeTM_;
 }
 
+Matrix3 INode::GetObjectTM(TimeValue t, Interval* valid) {
+    Matrix3 offset;
+    offset.PreTranslate(offsetPos_);
+    PreRotateMatrix(offset, offsetRot_);
+    ApplyScaling(offset, offsetScale_);
+    return offset * GetNodeTM(t, valid);
+}
+
 void INode::SetNodeTM(TimeValue, const Matrix3& tm) {
     nodeTM_ = tm;
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);

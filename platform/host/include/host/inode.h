@@ -33,6 +33,11 @@ public:
     // Tells the dependents with REFMSG_CHANGE, so they evaluate the node again.
     void SetNodeTM(TimeValue t, const Matrix3& tm);
 
+    // Object space to world at t: the object offset, then the node transform.
+    Matrix3 GetObjectTM(TimeValue t, Interval* valid = nullptr);
+    // The same after space warps; the scene has none, so it is the object transform.
+    Matrix3 GetObjTMAfterWSM(TimeValue t, Interval* valid = nullptr) { return GetObjectTM(t, valid); }
+
     Point3 GetObjOffsetPos() const { return offsetPos_; }
     void SetObjOffsetPos(const Point3& p) { offsetPos_ = p; }
     Quat GetObjOffsetRot() const { return offsetRot_; }

@@ -18,6 +18,11 @@ using RefTargetHandle = ReferenceTarget*;
 
 class Animatable : public InterfaceServer {
 public:
+    // Interfaces by number, for renderers and other plug-ins; null when not offered.
+    using InterfaceServer::GetInterface;
+    virtual void* GetInterface(ULONG /*id*/) { return nullptr; }
+    virtual void ReleaseInterface(ULONG /*id*/, void* /*i*/) {}
+
     virtual Class_ID ClassID() { return Class_ID(0, 0); }
     virtual SClass_ID SuperClassID() { return 0; }
     virtual void GetClassName(MSTR& s) { s.clear(); }

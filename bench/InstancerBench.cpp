@@ -1,0 +1,70 @@
+// instancer_bench: one frame of the render-time instancer through the
+// renderer stand-in, from the hand-off to the frame's end, for a rising number
+// of instance records; the time per record must stay flat.
+//
+//   instancer_bench [Google Benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "FrameDriver.h"
+#include "instancer/Glimwell.h"
+#include "host/host_app.h"
+
+namespace {
+
+// Two models, records alternating between them, each placed apart.
+std::vector<InstanceRecord> Records(int count) {
+    std::vector<InstanceRecord> records(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        InstanceRecord& record = records[static_cast<size_t>(i)];
+        record.modelIndex = i % 2;
+        record.transform = TransMatrix(Point3(static_cast<float>(i % 1000), static_cast<float>(i / 1000), 0.0f));
+    }
+    return records;
+}
+
+// The hand-off (copying the records in), render begin, one frame on a render
+// thread (every sub instance made, placed and deleted) and render end.
+void InstancerFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<InstanceRecord> records = Records(count);
+    Interface* core = GetCOREInterface();
+    std::vector<INode*> models = {core->CreateObjectNode(new TriObject),
+                                  core->CreateObjectNode(new TriObject)};
+    auto* object = new Cobblane::Glimwell;
+    core->CreateObjectNode(object);
+    for (auto _ : state) {
+        object->SetModelNodes(models);
+        object->SetInstances(records);
+        FrameDriver driver(4);
+        driver.RenderBegin(0);
+        driver.Frame(0, 1);
+        driver.RenderEnd(0);
+        // The stand-in's records of every call grow with each frame.
+        state.PauseTiming();
+        if (static_cast<int>(driver.MadeInstances().size()) != count)
+            state.SkipWithError("not every record became an instance");
+        RenderStandIn::ResetRender();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+    state.SetItemsProcessed(state.iterations() * count);
+    HostApp::ResetScene();
+}
+
+}  // namespace
+
+BENCHMARK(InstancerFrame)
+    ->Name("Smoke/InstancerFrame")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+// The frame runs on a render thread: the CPU time is the whole process's.
+BENCHMARK(InstancerFrame)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->MeasureProcessCPUTime()
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,245 @@
+// The render context and the fake model render objects behind it.
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "render/global_context.h"
+#include "render_state.h"
+
+namespace RenderStandIn {
+
+namespace {
+
+thread_local int threadIndex = -1;
+
+struct State {
+    std::map<INode*, ModelAnswer> answers;
+    std::vector<Call> calls;
+    std::vector<MadeInstance> made;
+    std::vector<std::unique_ptr<VUtils::VRenderObject>> kept;
+    int liveInstances = 0;
+    int liveObjects = 0;
+    int foreignRegistrations = 0;
+};
+
+State& GetState() {
+    static State state;
+    return state;
+}
+
+std::wstring NameOf(INode* node) { return node ? node->GetName() : L""; }
+
+class FakeModelInstance : public VUtils::VRenderInstance {
+public:
+    explicit FakeModelInstance(int serial) : serial_(serial) {
+        std::lock_guard<std::mutex> lock(LogLock());
+        ++GetState().liveInstances;
+    }
+    ~FakeModelInstance() override {
+        std::lock_guard<std::mutex> lock(LogLock());
+        MadeInstance& made = MadeAt(serial_);
+        made.instanceID = getInstanceID();
+        made.deleted = true;
+        --GetState().liveInstances;
+    }
+    int Serial() const { return serial_; }
+
+    void renderBegin(TimeValue, VUtils::VRayCore*) override { Log("instance renderBegin"); }
+    void frameBegin(TimeValue, VUtils::VRayCore* core) override {
+        Log("instance frameBegin");
+        VUtils::ExtensionInterface* ext =
+            core ? core->getExtension(VUtils::EXT_VRENDER_PARENT_TRANSFORM2) : nullptr;
+        std::lock_guard<std::mutex> lock(LogLock());
+        MadeInstance& made = MadeAt(serial_);
+        made.threadIndex = CurrentThreadIndex();
+        made.readParent = ext != nullptr;
+        if (ext) {
+            auto* parent = static_cast<VUtils::VRenderParentTransform2*>(ext);
+            made.open = parent->getTransform(0.0f);
+            made.close = parent->getTransform(1.0f);
+            made.kind = parent->getKind();
+        }
+    }
+    void compileGeometry(VUtils::VRayCore*) override {
+        Log("instance compileGeometry");
+        std::lock_guard<std::mutex> lock(LogLock());
+        MadeAt(serial_).instanceID = getInstanceID();
+    }
+    void frameEnd(VUtils::VRayCore*) override { Log("instance frameEnd"); }
+    void renderEnd(VUtils::VRayCore*) override { Log("instance renderEnd"); }
+
+    Point3 GetFaceNormal(int) override { return Point3(0, 0, 1); }
+    Point3 GetFaceVertNormal(int, int) override { return Point3(0, 0, 1); }
+    void GetFaceVertNormals(int, Point3[3]) override {}
+    Point3 GetCamVert(int) override { return Point3(); }
+    void GetObjVerts(int, Point3[3]) override {}
+    void GetCamVerts(int, Point3[3]) override {}
+
+private:
+    void Log(const char* what) { LogCall(NameOf(GetINode()), what, serial_); }
+    int serial_;
+};
+
+class FakeModelRenderObject : public VUtils::VRenderObject {
+public:
+    explicit FakeModelRenderObject(INode* node) : name_(NameOf(node)) {
+        std::lock_guard<std::mutex> lock(LogLock());
+        ++GetState().liveObjects;
+    }
+    ~FakeModelRenderObject() override {
+        LogCall(name_, "deleted", -1);
+        std::lock_guard<std::mutex> lock(LogLock());
+        --GetState().liveObjects;
+    }
+
+    VUtils::VRenderInstance* newRenderInstance(INode* node, VUtils::VRayCore* core,
+                                               int renderID) override {
+        MadeInstance made;
+        made.object = name_;
+        made.renderID = renderID;
+        const int serial = AddMadeInstance(made);
+        LogCall(name_, "newRenderInstance", serial);
+        auto* inst = new FakeModelInstance(serial);
+        inst->init(this, node, core, renderID);
+        return inst;
+    }
+    void deleteRenderInstance(VUtils::VRenderInstance* inst) override {
+        auto* fake = static_cast<FakeModelInstance*>(inst);
+        LogCall(name_, "deleteRenderInstance", fake ? fake->Serial() : -1);
+        delete fake;
+    }
+    void renderBegin(TimeValue, VUtils::VRayCore*) override { LogCall(name_, "renderBegin", -1); }
+    void renderEnd(VUtils::VRayCore*) override { LogCall(name_, "renderEnd", -1); }
+    void frameBegin(TimeValue, VUtils::VRayCore*) override { LogCall(name_, "frameBegin", -1); }
+    void frameEnd(VUtils::VRayCore*) override { LogCall(name_, "frameEnd", -1); }
+
+private:
+    std::wstring name_;
+};
+
+}  // namespace
+
+int CurrentThreadIndex() { return threadIndex; }
+
+std::mutex& LogLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void LogCall(const std::wstring& object, const char* what, int instance) {
+    std::lock_guard<std::mutex> lock(LogLock());
+    GetState().calls.push_back({object, what, instance});
+}
+
+int AddMadeInstance(const MadeInstance& made) {
+    std::lock_guard<std::mutex> lock(LogLock());
+    GetState().made.push_back(made);
+    return static_cast<int>(GetState().made.size()) - 1;
+}
+
+MadeInstance& MadeAt(int serial) { return GetState().made[static_cast<size_t>(serial)]; }
+
+void SetModelAnswer(INode* node, ModelAnswer answer) { GetState().answers[node] = answer; }
+
+void ReleaseKeptRenderObjects() {
+    // Destroyed outside the lock: their destructors log.
+    std::vector<std::unique_ptr<VUtils::VRenderObject>> kept;
+    kept.swap(GetState().kept);
+}
+
+void ResetRender() {
+    ReleaseKeptRenderObjects();
+    std::lock_guard<std::mutex> lock(LogLock());
+    State& state = GetState();
+    state.answers.clear();
+    state.calls.clear();
+    state.made.clear();
+    state.foreignRegistrations = 0;
+}
+
+const std::vector<Call>& Calls() { return GetState().calls; }
+const std::vector<MadeInstance>& MadeInstances() { return GetState().made; }
+int LiveFakeInstances() { return GetState().liveInstances; }
+int LiveFakeRenderObjects() { return GetState().liveObjects; }
+int ForeignRegistrations() { return GetState().foreignRegistrations; }
+
+void RunOnRenderThread(int index, const std::function<void()>& fn) {
+    std::thread worker([index, &fn] {
+        threadIndex = index;
+        fn();
+    });
+    worker.join();
+}
+
+void* FakeRenderMtl::GetInterface(ULONG id) {
+    return id == VUtils::I_VRENDERMTL ? static_cast<VUtils::VRenderMtl*>(this)
+                                      : Mtl::GetInterface(id);
+}
+
+void FakeRenderMtl::shade(VUtils::VRayContext&, int flags) {
+    ++shades;
+    lastFlags = flags;
+}
+
+namespace {
+class FakeBSDF : public VUtils::BSDFSampler {};
+}  // namespace
+
+VUtils::BSDFSampler* FakeRenderMtl::newBSDF(const VUtils::VRayContext&, int flags) {
+    ++bsdfsMade;
+    lastFlags = flags;
+    return new FakeBSDF;
+}
+
+void FakeRenderMtl::deleteBSDF(const VUtils::VRayContext&, VUtils::BSDFSampler* bsdf) {
+    ++bsdfsReleased;
+    delete bsdf;
+}
+
+}  // namespace RenderStandIn
+
+namespace VUtils {
+
+VRenderObject* RenderGlobalContext2::getRenderObject(INode* node, const ObjectState& os,
+                                                     int& keptElsewhere) {
+    using namespace RenderStandIn;
+    if (!node || !os.obj) return nullptr;
+    // An object that renders itself keeps its own render object.
+    if (auto* own = static_cast<VRenderObject*>(os.obj->GetInterface(I_VRENDEROBJECT))) {
+        keptElsewhere = 1;
+        return own;
+    }
+    State& state = GetState();
+    auto it = state.answers.find(node);
+    const ModelAnswer answer = it == state.answers.end() ? ModelAnswer::Owned : it->second;
+    switch (answer) {
+        case ModelAnswer::None:
+            return nullptr;
+        case ModelAnswer::KeptElsewhere:
+            state.kept.emplace_back(new FakeModelRenderObject(node));
+            keptElsewhere = 1;
+            return state.kept.back().get();
+        case ModelAnswer::Owned:
+            break;
+    }
+    keptElsewhere = 0;
+    return new FakeModelRenderObject(node);
+}
+
+void RenderGlobalContext2::registerRenderInstance(VRenderInstance* inst, INode* node) {
+    using namespace RenderStandIn;
+    if (auto* fake = dynamic_cast<FakeModelInstance*>(inst)) {
+        std::lock_guard<std::mutex> lock(LogLock());
+        MadeAt(fake->Serial()).registeredUnder = node;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(LogLock());
+    ++GetState().foreignRegistrations;
+}
+
+RenderGlobalContext2* getRenderGlobalContext2() {
+    static RenderGlobalContext2 context;
+    return &context;
+}
+
+}  // namespace VUtils

@@ -1,0 +1,21 @@
+// State of the renderer stand-in shared by its source files.
+#pragma once
+
+#include <mutex>
+
+#include "render/render_app.h"
+
+namespace RenderStandIn {
+
+// The calling thread's render-thread index, -1 off the render threads.
+int CurrentThreadIndex();
+
+// The log of the fake render objects. Calls come from one render thread at a
+// time, but not always the same one, so the log takes a lock.
+std::mutex& LogLock();
+void LogCall(const std::wstring& object, const char* what, int instance);
+// A new made instance's serial number.
+int AddMadeInstance(const MadeInstance& made);
+MadeInstance& MadeAt(int serial);
+
+}  // namespace RenderStandIn
