@@ -293,6 +293,12 @@ public:
     bool RayHitsTarget(const Ray& ray, double& distance);
     bool ClearDeletedTriangles();
 
+    // Writes one line per present sample of each visible group whose model
+    // index names a record: group, library set file and model name in
+    // quotes, then the sample's 4x3 matrix (ExportState.cpp). False, after
+    // an "Error" box, when the file cannot be opened or written.
+    bool ExportMatrices(const std::wstring& path) const;
+
     // What the rollouts write into the object.
     void SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,
                               int tryLimit) override;
