@@ -33,6 +33,8 @@
 #include "host/interface.h"
 #include "host/notify.h"
 #include "host/class_desc.h"
+#include "host/param_block_desc.h"
+#include "host/create_mouse_callback.h"
 #include "host/color_manager.h"
 #include "host/locale.h"
 #include "host/center_window.h"

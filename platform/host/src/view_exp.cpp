@@ -104,6 +104,16 @@ bool ViewExp::WorldToScreen(const Point3& world, double& sx, double& sy, double&
     return visible;
 }
 
+Point3 ViewExp::SnapPoint(const IPoint2& in, IPoint2& out, Matrix3*, DWORD flags) {
+    lastSnapFlags_ = flags;
+    out = in;
+    Ray ray;
+    MapScreenToWorldRay(static_cast<float>(in.x), static_cast<float>(in.y), ray);
+    if (ray.dir.z == 0.0f) return Point3(ray.p.x, ray.p.y, 0.0f);
+    const float t = -ray.p.z / ray.dir.z;
+    return Point3(ray.p.x + t * ray.dir.x, ray.p.y + t * ray.dir.y, 0.0f);
+}
+
 Matrix3 CameraLookAt(const Point3& eye, const Point3& target, const Point3& up) {
     // Camera -Z looks at the target, so +Z points back towards the eye.
     const Point3 z = Normalize(eye - target);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "host/graphics_window.h"
+#include "host/ipoint.h"
 #include "host/matrix3.h"
 #include "host/point3.h"
 #include "host/types.h"
@@ -51,6 +52,14 @@ public:
     // perspective eye.
     bool WorldToScreen(const Point3& world, double& sx, double& sy, double& depth) const;
 
+    // The construction-plane point under a screen point: where its world ray
+    // meets the home grid (world z = 0), or the ray's origin dropped onto the
+    // grid when the ray runs parallel to it. out gets the screen point. The
+    // stand-in snaps to nothing, so flags change no result; the last flags
+    // given are kept for tests. Creation callbacks place objects with it.
+    Point3 SnapPoint(const IPoint2& in, IPoint2& out, Matrix3* plane2d = nullptr, DWORD flags = 0);
+    DWORD LastSnapFlags() const { return lastSnapFlags_; }
+
 private:
     double camera_[4][3];  // camera to world
     double affine_[4][3];  // world to camera
@@ -61,6 +70,7 @@ private:
     int height_ = 480;
     bool alive_ = true;
     HWND hwnd_ = nullptr;
+    DWORD lastSnapFlags_ = 0;
     GraphicsWindow gw_;
 
     void SetCamera(const Matrix3& cameraTM);
