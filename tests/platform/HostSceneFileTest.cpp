@@ -274,8 +274,13 @@ TEST(HostSceneFileTest, MeshesSaveAndLoadTheirVerticesAndFaces) {
     mesh.setNumVerts(3);
     mesh.setVert(0, 1.5f, -2.0f, 3.0f);
     mesh.setVert(2, 0.0f, 1e-30f, -0.0f);
-    mesh.setNumFaces(1);
+    mesh.setNumFaces(2);
     mesh.getFace(0).setVerts(2, 0, 1);
+    mesh.getFace(0).setSmGroup(0x80000001u);
+    mesh.getFace(0).setEdgeVisFlags(1, 0, 1);
+    mesh.getFace(0).setMatID(0xFFFE);
+    mesh.getFace(1).setVerts(0, 1, 2);
+    mesh.setMapSupport(1);
     ChunkSave save;
     save.BeginChunk(61);
     ASSERT_EQ(mesh.Save(&save), IO_OK);
@@ -289,12 +294,33 @@ TEST(HostSceneFileTest, MeshesSaveAndLoadTheirVerticesAndFaces) {
     ASSERT_EQ(back.getNumVerts(), 3);
     EXPECT_EQ(back.getVert(0), Point3(1.5f, -2.0f, 3.0f));
     EXPECT_EQ(back.getVert(2), Point3(0.0f, 1e-30f, -0.0f));
-    ASSERT_EQ(back.getNumFaces(), 1);
+    ASSERT_EQ(back.getNumFaces(), 2);
     EXPECT_EQ(back.getFace(0).v[0], 2u);
     EXPECT_EQ(back.getFace(0).v[2], 1u);
+    EXPECT_EQ(back.getFace(0).getSmGroup(), 0x80000001u);
+    EXPECT_EQ(back.getFace(0).getEdgeVis(0) + 2 * back.getFace(0).getEdgeVis(1) +
+                  4 * back.getFace(0).getEdgeVis(2),
+              5);
+    EXPECT_EQ(back.getFace(0).getMatID(), 0xFFFE);
+    EXPECT_EQ(back.getFace(1).flags, 0u);
+    EXPECT_FALSE(back.mapSupport(1)) << "map channels are not stored";
+
+    // A file from before face attributes were stored loads with none.
+    const auto older = ChunkCraft()
+                           .Begin(61)
+                           .Data(0x100, Joined({BytesOfFloat(1), BytesOfFloat(2), BytesOfFloat(3)}))
+                           .Data(0x110, Joined({BytesOfInt32(0), BytesOfInt32(0), BytesOfInt32(0)}))
+                           .End()
+                           .Bytes();
+    ChunkLoad olderLoad(older);
+    olderLoad.OpenChunk();
+    ASSERT_EQ(back.Load(&olderLoad), IO_OK);
+    ASSERT_EQ(back.getNumFaces(), 1);
+    EXPECT_EQ(back.getFace(0).smGroup, 0u);
+    EXPECT_EQ(back.getFace(0).flags, 0u);
 
     // Every write failure reports failure and leaves the chunks closed.
-    for (size_t k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < 3; ++k) {
         ChunkSave failing;
         failing.FailWritesFrom(k);
         failing.BeginChunk(61);
@@ -320,6 +346,14 @@ TEST(HostSceneFileTest, DamagedMeshesLoadAsNothingAndLeaveTheMeshAsItWas) {
         {"a negative vertex index",
          ChunkCraft().Data(0x100, vertex).Data(0x110, face(0, -1, 0)).Bytes()},
         {"a torn header", Truncated(ChunkCraft().Data(0x100, vertex).Bytes(), 6)},
+        {"attributes for fewer faces than there are",
+         ChunkCraft()
+             .Data(0x100, vertex)
+             .Data(0x110, Joined({face(0, 0, 0), face(0, 0, 0)}))
+             .Data(0x120, Joined({BytesOfInt32(1), BytesOfInt32(0)}))
+             .Bytes()},
+        {"a partial attribute record",
+         ChunkCraft().Data(0x100, vertex).Data(0x110, face(0, 0, 0)).Data(0x120, BytesOfInt32(1)).Bytes()},
     };
     for (const Case& c : cases) {
         const auto bytes = ChunkCraft().Begin(61).Raw(c.body).End().Bytes();

@@ -10,7 +10,11 @@ namespace {
 
 constexpr uint16_t kVertexChunk = 0x0100;
 constexpr uint16_t kFaceChunk = 0x0110;
+// Smoothing group and flags word of each face, in face order. Files without
+// it load with both zero.
+constexpr uint16_t kFaceAttributeChunk = 0x0120;
 constexpr size_t kRecordBytes = 12;
+constexpr size_t kAttributeBytes = 8;
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are copied as little-endian");
 
@@ -28,9 +32,9 @@ IOResult WriteRecords(ISave* isave, const std::vector<uint8_t>& bytes) {
 
 // The whole open chunk as whole records; false when its length is not a
 // whole number of records or the read falls short.
-bool ReadRecords(ILoad* iload, std::vector<uint8_t>& bytes) {
+bool ReadRecords(ILoad* iload, size_t recordBytes, std::vector<uint8_t>& bytes) {
     const uint64_t length = iload->CurChunkLength();
-    if (length % kRecordBytes != 0 || length / kRecordBytes > static_cast<uint64_t>(INT32_MAX))
+    if (length % recordBytes != 0 || length / recordBytes > static_cast<uint64_t>(INT32_MAX))
         return false;
     bytes.resize(static_cast<size_t>(length));
     constexpr size_t kPiece = size_t{1} << 30;
@@ -61,19 +65,31 @@ IOResult Mesh::Save(ISave* isave) {
     isave->BeginChunk(kFaceChunk);
     result = WriteRecords(isave, bytes);
     isave->EndChunk();
+    if (result != IO_OK) return result;
+
+    bytes.assign(faces_.size() * kAttributeBytes, 0);
+    for (size_t i = 0; i < faces_.size(); ++i) {
+        const uint32_t attributes[2] = {faces_[i].smGroup, faces_[i].flags};
+        std::memcpy(bytes.data() + i * kAttributeBytes, attributes, kAttributeBytes);
+    }
+    isave->BeginChunk(kFaceAttributeChunk);
+    result = WriteRecords(isave, bytes);
+    isave->EndChunk();
     return result;
 }
 
 IOResult Mesh::Load(ILoad* iload) {
     std::vector<Point3> vertices;
     std::vector<Face> faces;
+    std::vector<uint8_t> attributes;
+    bool haveAttributes = false;
     bool damaged = false;
     std::vector<uint8_t> bytes;
     IOResult opened;
     while ((opened = iload->OpenChunk()) == IO_OK) {
         const uint16_t id = iload->CurChunkID();
         if (id == kVertexChunk || id == kFaceChunk) {
-            if (!ReadRecords(iload, bytes)) {
+            if (!ReadRecords(iload, kRecordBytes, bytes)) {
                 damaged = true;
             } else if (id == kVertexChunk) {
                 vertices.resize(bytes.size() / kRecordBytes);
@@ -87,6 +103,9 @@ IOResult Mesh::Load(ILoad* iload) {
                 for (size_t i = 0; i < faces.size(); ++i)
                     std::memcpy(faces[i].v, bytes.data() + i * kRecordBytes, kRecordBytes);
             }
+        } else if (id == kFaceAttributeChunk) {
+            haveAttributes = ReadRecords(iload, kAttributeBytes, attributes);
+            damaged = damaged || !haveAttributes;
         }
         iload->CloseChunk();
     }
@@ -94,7 +113,16 @@ IOResult Mesh::Load(ILoad* iload) {
     for (const Face& f : faces)
         for (uint32_t v : f.v)
             if (v >= vertices.size()) damaged = true;
+    // Attributes belong to the faces one by one; any other count is damage.
+    if (haveAttributes && attributes.size() != faces.size() * kAttributeBytes) damaged = true;
     if (damaged) return IO_ERROR;
+    if (haveAttributes)
+        for (size_t i = 0; i < faces.size(); ++i) {
+            uint32_t values[2];
+            std::memcpy(values, attributes.data() + i * kAttributeBytes, kAttributeBytes);
+            faces[i].smGroup = values[0];
+            faces[i].flags = values[1];
+        }
     vertices_ = std::move(vertices);
     faces_ = std::move(faces);
     // Map channels are not stored: they would no longer match the faces.

@@ -77,7 +77,8 @@ public:
     const Face& getFace(int i) const { return faces_[static_cast<size_t>(i)]; }
     Face& getFace(int i) { return faces_[static_cast<size_t>(i)]; }
 
-    // Vertices and faces as chunks inside the chunk the caller opened.
+    // Vertices and faces (corners, smoothing groups, edge visibility and
+    // material IDs) as chunks inside the chunk the caller opened.
     IOResult Save(ISave* isave);
     // Reads what Save wrote. A damaged mesh (a partial record, a face naming
     // a vertex that is not there) leaves this mesh as it was: IO_ERROR.
