@@ -58,6 +58,20 @@ std::vector<uint8_t> RichObject() {
     object.deletion.undoStack.push_back({{{id, 1}, {id, 3}}, {id}});
     object.deletion.deletedTriangles[2] = true;
     object.deletion.keepBits[id] = {true, false, true, false};
+    object.SetIconSize(10.0f);
+    object.display.contentBox = Box3(Point3(-1, -1, 0), Point3(1, 1, 2));
+    object.StoreDisplayOptions(true, 1, true, 0.5f, -1);
+    Mesh shape;
+    shape.setNumVerts(3);
+    shape.setNumFaces(1);
+    shape.getFace(0).setVerts(0, 1, 2);
+    shape.getFace(0).setMatID(3);
+    object.display.placeholderShapes = {shape, shape};
+    object.display.placeholderNames = {L"Box", L"Plane"};
+    DistributionLibrary::Mesh& surface = object.generation.distributionMesh;
+    surface.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    surface.triangles = {DistributionLibrary::Triangle(0, 1, 2), DistributionLibrary::Triangle(1, 3, 2)};
+    surface.boxMax = {1, 1, 0};
     HostApp::ChunkSave save;
     object.Save(&save);
     return save.Bytes();
@@ -123,6 +137,17 @@ int main(int argc, char** argv) {
                             .End()
                             .Begin(58)
                             .Data(91, BytesOfInt32(INT32_MAX))
+                            .End()
+                            .Begin(68)
+                            .Data(78, BytesOfInt32(INT32_MAX))
+                            .Data(79, std::vector<uint8_t>(48))
+                            .Data(80, BytesOfInt32(1))
+                            .Data(81, std::vector<uint8_t>(72))
+                            .End()
+                            .Begin(61)
+                            .Data(0x100, std::vector<uint8_t>(12))
+                            .Data(0x110, std::vector<uint8_t>(12))
+                            .Data(0x120, std::vector<uint8_t>(16))
                             .End()
                             .Bytes()},
     };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/StoredForms.h"
 #include "object/Tessmoor.h"
 #include "settings/ChunkValues.h"
 #include "settings/GroupChunks.h"
@@ -71,6 +72,30 @@ void SaveFootprint(WriteSequence& w, const DistributionLibrary::ModelFootprint& 
     w.Double(CHUNK_FOOTPRINT_OUTER_RADIUS, footprint.outerRadius);
 }
 
+IOResult WriteFloats(ISave* isave, uint16_t id, const std::vector<float>& values) {
+    return WriteBytesChunk(isave, id, EncodeFloats(values));
+}
+
+// Counts are stored in 32 bits: a mesh beyond that cannot be written whole.
+void SaveDistributionMesh(WriteSequence& w, const DistributionLibrary::Mesh& mesh) {
+    const size_t limit = static_cast<size_t>(INT32_MAX);
+    w.Then([&](ISave*) {
+        return mesh.vertices.size() > limit || mesh.triangles.size() > limit ? IO_ERROR : IO_OK;
+    });
+    w.Int32(CHUNK_MESH_VERTEX_COUNT, static_cast<int32_t>(mesh.vertices.size()));
+    w.Then([&](ISave* s) {
+        return WriteBytesChunk(s, CHUNK_MESH_VERTICES,
+                               DistributionLibrary::EncodeVertices(mesh.vertices));
+    });
+    w.Int32(CHUNK_MESH_TRIANGLE_COUNT, static_cast<int32_t>(mesh.triangles.size()));
+    w.Then([&](ISave* s) {
+        return WriteBytesChunk(s, CHUNK_MESH_TRIANGLES,
+                               DistributionLibrary::EncodeTriangles(mesh.triangles));
+    });
+    w.Point(CHUNK_MESH_BOX_MIN, mesh.boxMin);
+    w.Point(CHUNK_MESH_BOX_MAX, mesh.boxMax);
+}
+
 // Groups are stored by their position in the list; entries of groups no
 // longer in it are left out.
 void SaveUndoStep(WriteSequence& w, const UndoStep& step, const std::vector<GroupEntry>& groups) {
@@ -125,24 +150,22 @@ struct KeepEntryChunk {
 };
 
 // A count chunk followed by the chunk of its records: the records count only
-// when they come after their count and hold at least that many.
-struct CountedInt32s {
+// when they come after their count and the chunk holds at least that many.
+struct CountedRecords {
     int64_t count = -1;
     bool complete = false;
-    std::vector<int32_t> values;
+    std::vector<uint8_t> bytes;
 
     void ReadCount(ILoad* iload) {
         int32_t n;
         if (!ReadInt32(iload, n)) return;
         count = n < 0 ? -1 : n;
         complete = count == 0;
-        values.clear();
+        bytes.clear();
     }
-    void ReadValues(ILoad* iload, size_t perRecord) {
-        std::vector<uint8_t> bytes;
-        if (count < 0 || !ReadRecords(iload, static_cast<uint64_t>(count), 4 * perRecord, bytes))
+    void ReadValues(ILoad* iload, size_t recordBytes) {
+        if (count < 0 || !ReadRecords(iload, static_cast<uint64_t>(count), recordBytes, bytes))
             return;
-        values = DecodeInt32s(bytes);
         complete = true;
     }
 };
@@ -232,23 +255,72 @@ DistributionLibrary::ModelFootprint ReadFootprint(ILoad* iload) {
     return footprint;
 }
 
+// n floats from the chunk's start; false, values untouched, when it is short.
+bool ReadFloats(ILoad* iload, size_t n, std::vector<float>& values) {
+    std::vector<uint8_t> bytes;
+    if (!ReadRecords(iload, n, 4, bytes)) return false;
+    values = DecodeFloats(bytes);
+    return true;
+}
+
+// The stored distribution mesh. Vertices and triangles come only with their
+// counts; a triangle naming a vertex the mesh lacks makes the whole mesh
+// damage, read as an empty one, since every later user indexes by corner.
+DistributionLibrary::Mesh ReadDistributionMesh(ILoad* iload) {
+    CountedRecords vertices, triangles;
+    DistributionLibrary::Mesh mesh;
+    ForEachChunk(iload, [&](uint16_t id) {
+        switch (id) {
+            case CHUNK_MESH_VERTEX_COUNT:
+                vertices.ReadCount(iload);
+                break;
+            case CHUNK_MESH_VERTICES:
+                vertices.ReadValues(iload, DistributionLibrary::kVertexBytes);
+                break;
+            case CHUNK_MESH_TRIANGLE_COUNT:
+                triangles.ReadCount(iload);
+                break;
+            case CHUNK_MESH_TRIANGLES:
+                triangles.ReadValues(iload, DistributionLibrary::kTriangleBytes);
+                break;
+            case CHUNK_MESH_BOX_MIN:
+                ReadPoint(iload, mesh.boxMin);
+                break;
+            case CHUNK_MESH_BOX_MAX:
+                ReadPoint(iload, mesh.boxMax);
+                break;
+            default:
+                break;
+        }
+    });
+    if (vertices.complete)
+        DistributionLibrary::DecodeVertices(vertices.bytes.data(), vertices.bytes.size(),
+                                            mesh.vertices);
+    if (triangles.complete)
+        DistributionLibrary::DecodeTriangles(triangles.bytes.data(), triangles.bytes.size(),
+                                             mesh.triangles);
+    for (const DistributionLibrary::Triangle& t : mesh.triangles)
+        if (!mesh.hasValidCorners(t)) return {};
+    return mesh;
+}
+
 void ReadUndoStack(ILoad* iload, std::vector<UndoStepChunk>& steps) {
     ForEachChunk(iload, [&](uint16_t id) {
         if (id != CHUNK_UNDO_STEP) return;
-        CountedInt32s pairs, frozen;
+        CountedRecords pairs, frozen;
         ForEachChunk(iload, [&](uint16_t sub) {
             switch (sub) {
                 case CHUNK_UNDO_PAIR_COUNT:
                     pairs.ReadCount(iload);
                     break;
                 case CHUNK_UNDO_PAIRS:
-                    pairs.ReadValues(iload, 2);
+                    pairs.ReadValues(iload, 8);
                     break;
                 case CHUNK_UNDO_FROZEN_COUNT:
                     frozen.ReadCount(iload);
                     break;
                 case CHUNK_UNDO_FROZEN:
-                    frozen.ReadValues(iload, 1);
+                    frozen.ReadValues(iload, 4);
                     break;
                 default:
                     break;
@@ -256,7 +328,7 @@ void ReadUndoStack(ILoad* iload, std::vector<UndoStepChunk>& steps) {
         });
         // A step with a missing, negative or unbacked count is skipped.
         if (pairs.complete && frozen.complete)
-            steps.push_back({std::move(pairs.values), std::move(frozen.values)});
+            steps.push_back({DecodeInt32s(pairs.bytes), DecodeInt32s(frozen.bytes)});
     });
 }
 
@@ -277,7 +349,7 @@ void ReadKeepBits(ILoad* iload, std::vector<KeepEntryChunk>& entries) {
     ForEachChunk(iload, [&](uint16_t id) {
         if (id != CHUNK_KEEP_ENTRY) return;
         KeepEntryChunk entry;
-        CountedInt32s values;
+        CountedRecords values;
         ForEachChunk(iload, [&](uint16_t sub) {
             switch (sub) {
                 case CHUNK_KEEP_GROUP:
@@ -287,14 +359,14 @@ void ReadKeepBits(ILoad* iload, std::vector<KeepEntryChunk>& entries) {
                     values.ReadCount(iload);
                     break;
                 case CHUNK_KEEP_VALUES:
-                    values.ReadValues(iload, 1);
+                    values.ReadValues(iload, 4);
                     break;
                 default:
                     break;
             }
         });
         if (entry.position < 0 || !values.complete) return;
-        entry.values = std::move(values.values);
+        entry.values = DecodeInt32s(values.bytes);
         entries.push_back(std::move(entry));
     });
 }
@@ -321,6 +393,7 @@ bool FindLibraryModel(const std::wstring& setName, const std::wstring& modelName
 // Handles one top-level chunk; false for a version this reader does not know.
 bool LoadChunk(Tessmoor& object, uint16_t id, ILoad* iload, LoadedChunks& loaded) {
     GenerationOptions& options = object.generation.options;
+    DisplayState& display = object.display;
     switch (id) {
         case CHUNK_VERSION: {
             int32_t version;
@@ -340,6 +413,14 @@ bool LoadChunk(Tessmoor& object, uint16_t id, ILoad* iload, LoadedChunks& loaded
         case CHUNK_NEXT_GROUP_NUMBER:
             ReadInt32(iload, object.nextGroupNumber);
             break;
+        case CHUNK_ICON_SIZE:
+            ReadFloat(iload, object.display.iconSize);
+            break;
+        case CHUNK_ICON_CORNER: {
+            std::vector<float> xyz;
+            if (ReadFloats(iload, 3, xyz)) object.display.iconCorner = Point3(xyz[0], xyz[1], xyz[2]);
+            break;
+        }
         case CHUNK_CONVEX_HULL:
             ReadBool(iload, options.convexHull);
             break;
@@ -352,6 +433,21 @@ bool LoadChunk(Tessmoor& object, uint16_t id, ILoad* iload, LoadedChunks& loaded
         case CHUNK_TRY_LIMIT:
             ReadInt32(iload, options.tryLimit);
             break;
+        case CHUNK_USE_PLACEHOLDERS:
+            ReadBool(iload, display.usePlaceholders);
+            break;
+        case CHUNK_PLACEHOLDER_INDEX:
+            ReadInt32(iload, display.placeholderIndex);
+            break;
+        case CHUNK_DISPLAY_LIMIT:
+            ReadBool(iload, display.displayLimit);
+            break;
+        case CHUNK_DISPLAY_COUNT:
+            ReadInt32(iload, display.displayCount);
+            break;
+        case CHUNK_DISPLAY_FRACTION:
+            ReadFloat(iload, display.displayFraction);
+            break;
         case CHUNK_LIBRARY_ENTRY:
             loaded.libraryEntries.push_back(ReadLibraryEntry(iload));
             break;
@@ -361,14 +457,38 @@ bool LoadChunk(Tessmoor& object, uint16_t id, ILoad* iload, LoadedChunks& loaded
         case CHUNK_FOOTPRINT:
             object.models.footprints.push_back(ReadFootprint(iload));
             break;
+        case CHUNK_PLACEHOLDER_SHAPE: {
+            // A damaged shape stays as an empty one, so that later shapes keep
+            // the index their names and the placeholder index give them.
+            Mesh shape;
+            shape.Load(iload);
+            display.placeholderShapes.push_back(std::move(shape));
+            break;
+        }
+        case CHUNK_PLACEHOLDER_NAME: {
+            std::wstring name;
+            ReadString(iload, name);
+            display.placeholderNames.push_back(std::move(name));
+            break;
+        }
         case CHUNK_GROUP_BY_GROUPS:
             ReadBool(iload, object.exporting.groupByGroups);
             break;
         case CHUNK_GROUP_BY_INSTANCES:
             ReadBool(iload, object.exporting.groupByInstances);
             break;
+        case CHUNK_CONTENT_BOX: {
+            std::vector<float> box;
+            if (ReadFloats(iload, 6, box))
+                display.contentBox =
+                    Box3(Point3(box[0], box[1], box[2]), Point3(box[3], box[4], box[5]));
+            break;
+        }
         case CHUNK_RENDER_MESHES:
             ReadBool(iload, object.render.renderMeshes);
+            break;
+        case CHUNK_DISTRIBUTION_MESH:
+            object.generation.distributionMesh = ReadDistributionMesh(iload);
             break;
         case CHUNK_DELETION_PENDING:
             ReadBool(iload, object.deletion.deletionPending);
@@ -527,10 +647,20 @@ IOResult Tessmoor::Save(ISave* isave) {
         });
     w.Int32(CHUNK_ACTIVE_GROUP, activeGroupIndex);
     w.Int32(CHUNK_NEXT_GROUP_NUMBER, nextGroupNumber);
+    w.Float(CHUNK_ICON_SIZE, display.iconSize);
+    w.Then([&](ISave* s) {
+        const Point3& c = display.iconCorner;
+        return WriteFloats(s, CHUNK_ICON_CORNER, {c.x, c.y, c.z});
+    });
     w.Bool(CHUNK_CONVEX_HULL, generation.options.convexHull);
     w.Bool(CHUNK_MULTITHREAD, generation.options.multithread);
     w.Bool(CHUNK_USE_COLLISION_OBJECTS, generation.options.useCollisionObjects);
     w.Int32(CHUNK_TRY_LIMIT, generation.options.tryLimit);
+    w.Bool(CHUNK_USE_PLACEHOLDERS, display.usePlaceholders);
+    w.Int32(CHUNK_PLACEHOLDER_INDEX, display.placeholderIndex);
+    w.Bool(CHUNK_DISPLAY_LIMIT, display.displayLimit);
+    w.Int32(CHUNK_DISPLAY_COUNT, display.displayCount);
+    w.Float(CHUNK_DISPLAY_FRACTION, display.displayFraction);
     for (const auto& entry : models.libraryMap)
         w.Then([&](ISave* s) {
             return SaveCompound(s, CHUNK_LIBRARY_ENTRY, [&](WriteSequence& sub) {
@@ -547,9 +677,28 @@ IOResult Tessmoor::Save(ISave* isave) {
             return SaveCompound(s, CHUNK_FOOTPRINT,
                                 [&](WriteSequence& sub) { SaveFootprint(sub, footprint); });
         });
+    for (Mesh& shape : display.placeholderShapes)
+        w.Then([&](ISave* s) {
+            s->BeginChunk(CHUNK_PLACEHOLDER_SHAPE);
+            const IOResult result = shape.Save(s);
+            s->EndChunk();
+            return result;
+        });
+    for (const std::wstring& name : display.placeholderNames)
+        w.String(CHUNK_PLACEHOLDER_NAME, name);
     w.Bool(CHUNK_GROUP_BY_GROUPS, exporting.groupByGroups);
     w.Bool(CHUNK_GROUP_BY_INSTANCES, exporting.groupByInstances);
+    w.Then([&](ISave* s) {
+        const Box3& b = display.contentBox;
+        return WriteFloats(s, CHUNK_CONTENT_BOX,
+                           {b.pmin.x, b.pmin.y, b.pmin.z, b.pmax.x, b.pmax.y, b.pmax.z});
+    });
     w.Bool(CHUNK_RENDER_MESHES, render.renderMeshes);
+    w.Then([&](ISave* s) {
+        return SaveCompound(s, CHUNK_DISTRIBUTION_MESH, [&](WriteSequence& sub) {
+            SaveDistributionMesh(sub, generation.distributionMesh);
+        });
+    });
     w.Bool(CHUNK_DELETION_PENDING, deletion.deletionPending);
     w.Then([&](ISave* s) {
         return SaveCompound(s, CHUNK_UNDO_STACK, [&](WriteSequence& steps) {
@@ -607,6 +756,7 @@ IOResult Tessmoor::Load(ILoad* iload) {
         deletion.undoStack.clear();
         deletion.keepBits.clear();
     }
+    if (result == IO_OK) BuildIconMesh();
     return result;
 }
 

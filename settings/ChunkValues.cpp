@@ -193,4 +193,19 @@ std::vector<int32_t> DecodeInt32s(const std::vector<uint8_t>& bytes) {
     return values;
 }
 
+std::vector<uint8_t> EncodeFloats(const std::vector<float>& values) {
+    std::vector<uint8_t> bytes(values.size() * 4);
+    for (size_t i = 0; i < values.size(); ++i) PutU64(bytes.data() + 4 * i, FloatBits(values[i]), 4);
+    return bytes;
+}
+
+std::vector<float> DecodeFloats(const std::vector<uint8_t>& bytes) {
+    std::vector<float> values(bytes.size() / 4);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const uint32_t bits = static_cast<uint32_t>(GetU64(bytes.data() + 4 * i, 4));
+        std::memcpy(&values[i], &bits, sizeof(float));
+    }
+    return values;
+}
+
 }  // namespace Cobblane

@@ -44,6 +44,9 @@ bool ReadRecords(ILoad* iload, uint64_t count, size_t recordBytes, std::vector<u
 // Little-endian int32 arrays, as count and index chunks store them.
 std::vector<uint8_t> EncodeInt32s(const std::vector<int32_t>& values);
 std::vector<int32_t> DecodeInt32s(const std::vector<uint8_t>& bytes);
+// Little-endian float arrays, as corners and boxes store them.
+std::vector<uint8_t> EncodeFloats(const std::vector<float>& values);
+std::vector<float> DecodeFloats(const std::vector<uint8_t>& bytes);
 
 // Runs writes in order and keeps the first failure; once one failed, the later
 // ones are not made. Running out of memory while preparing a write is a

@@ -116,11 +116,17 @@ TEST_F(SceneFileChunksTest, AMinimalObjectIsStoredInIdOrderWithItsWidths) {
     std::vector<ChunkNode> tree;
     ASSERT_TRUE(ParseChunks(bytes, tree));
     EXPECT_EQ(DescribeChunks(tree),
-              "0[4] 44[4] 45[4] 49[1] 50[1] 51[1] 52[4] 63[1] 64[1] 66[1] 69[1] 70[0] 71[0] 72[0]");
+              "0[4] 44[4] 45[4] 46[4] 47[12] 49[1] 50[1] 51[1] 52[4] 53[1] 54[4] 55[1] 56[4] "
+              "57[4] 63[1] 64[1] 65[24] 66[1] 68{78[4] 79[0] 80[4] 81[0] 82[24] 83[24]} 69[1] "
+              "70[0] 71[0] 72[0]");
     EXPECT_EQ(FindChunk(tree, {0})->body, BytesOfInt32(1));
     EXPECT_EQ(FindChunk(tree, {44})->body, BytesOfInt32(-1));
     EXPECT_EQ(FindChunk(tree, {52})->body, BytesOfInt32(5000));
+    EXPECT_EQ(FindChunk(tree, {54})->body, BytesOfInt32(-1));
+    EXPECT_EQ(FindChunk(tree, {56})->body, BytesOfInt32(1000));
+    EXPECT_EQ(FindChunk(tree, {57})->body, BytesOfFloat(1.0f));
     EXPECT_EQ(FindChunk(tree, {66})->body, std::vector<uint8_t>{1});
+    EXPECT_EQ(FindChunk(tree, {68, 78})->body, BytesOfInt32(0));
 
     auto loaded = Loaded(bytes);
     EXPECT_TRUE(loaded->groups.empty());
@@ -148,6 +154,28 @@ TEST_F(SceneFileChunksTest, ARichObjectComesBackFieldByFieldWithItsReferences) {
     saved.deletion.undoStack.push_back({{{firstId, 0}}, {}});
     saved.deletion.deletedTriangles = {{0, true}, {5, false}};
     saved.deletion.keepBits[secondId] = {false, true};
+    saved.SetIconSize(12.5f);
+    saved.SetIconCorner(Point3(-1.0f, 2.0f, 0.5f));
+    saved.display.contentBox = Box3(Point3(-3, -2, -1), Point3(4, 5, 6.5f));
+    saved.StoreDisplayOptions(true, 1, true, 0.25f, -1);
+    Mesh plane;
+    plane.setNumVerts(3);
+    plane.setVert(2, 0.0f, 9.0f, 0.0f);
+    plane.setNumFaces(1);
+    plane.getFace(0).setVerts(0, 1, 2);
+    plane.getFace(0).setSmGroup(4);
+    plane.getFace(0).setEdgeVisFlags(1, 1, 0);
+    saved.display.placeholderShapes = {Mesh(), plane};
+    saved.display.placeholderNames = {L"Nothing", L"Plane"};
+    DistributionLibrary::Mesh& surface = saved.generation.distributionMesh;
+    surface.vertices = {{0, 0, 0}, {2, 0, 0}, {0, 3, 0.5}};
+    surface.triangles = {DistributionLibrary::Triangle(0, 1, 2)};
+    surface.triangles[0].area = 3.0;
+    surface.triangles[0].neighbour[1] = 7;
+    surface.triangles[0].normal = {0, 0, 1};
+    surface.triangles[0].enabled = false;
+    surface.boxMin = {0, 0, 0};
+    surface.boxMax = {2, 3, 0.5};
 
     // Nodes in the model and library slots, saved by handle as the host does.
     INode* box = NewNode(L"Box001");
@@ -229,6 +257,40 @@ TEST_F(SceneFileChunksTest, ARichObjectComesBackFieldByFieldWithItsReferences) {
     EXPECT_EQ(loaded->deletion.deletedTriangles, saved.deletion.deletedTriangles);
     ASSERT_EQ(loaded->deletion.keepBits.size(), 1u);
     EXPECT_EQ(loaded->deletion.keepBits[secondNow], (std::vector<bool>{false, true}));
+
+    const DisplayState& a = saved.display;
+    const DisplayState& b = loaded->display;
+    EXPECT_EQ(b.iconSize, 12.5f);
+    EXPECT_EQ(b.iconCorner, a.iconCorner);
+    ASSERT_EQ(b.iconMesh.getNumVerts(), a.iconMesh.getNumVerts()) << "the icon is built on load";
+    EXPECT_EQ(b.iconMesh.getVert(2), a.iconMesh.getVert(2));
+    EXPECT_EQ(b.iconMesh.getNumFaces(), a.iconMesh.getNumFaces());
+    EXPECT_EQ(b.contentBox.pmin, a.contentBox.pmin);
+    EXPECT_EQ(b.contentBox.pmax, a.contentBox.pmax);
+    EXPECT_TRUE(b.usePlaceholders);
+    EXPECT_EQ(b.placeholderIndex, 1);
+    EXPECT_TRUE(b.displayLimit);
+    EXPECT_EQ(b.displayCount, -1);
+    EXPECT_EQ(b.displayFraction, 0.25f);
+    EXPECT_EQ(b.placeholderNames, a.placeholderNames);
+    ASSERT_EQ(b.placeholderShapes.size(), 2u);
+    EXPECT_EQ(b.placeholderShapes[0].getNumVerts(), 0);
+    ASSERT_EQ(b.placeholderShapes[1].getNumFaces(), 1);
+    EXPECT_EQ(b.placeholderShapes[1].getVert(2), Point3(0, 9, 0));
+    EXPECT_EQ(b.placeholderShapes[1].getFace(0).getSmGroup(), 4u);
+    EXPECT_EQ(b.placeholderShapes[1].getFace(0).flags, plane.getFace(0).flags);
+
+    const DistributionLibrary::Mesh& back = loaded->generation.distributionMesh;
+    ASSERT_EQ(back.vertices.size(), 3u);
+    EXPECT_EQ(back.vertices[2].z, 0.5);
+    ASSERT_EQ(back.triangles.size(), 1u);
+    EXPECT_EQ(back.triangles[0].vertex[2], 2);
+    EXPECT_EQ(back.triangles[0].area, 3.0);
+    EXPECT_EQ(back.triangles[0].neighbour[1], 7);
+    EXPECT_EQ(back.triangles[0].normal.z, 1.0);
+    EXPECT_FALSE(back.triangles[0].enabled);
+    EXPECT_EQ(back.boxMax.y, 3.0);
+    EXPECT_EQ(back.boxMax.z, 0.5);
     loaded->DeleteAllRefsFromMe();
     saved.DeleteAllRefsFromMe();
 }
@@ -424,6 +486,69 @@ TEST_F(SceneFileChunksTest, DamagedFilesLoadWhatTheyCanAndStayInStep) {
          [](Tessmoor& o) { EXPECT_EQ(o.deletion.deletedTriangles, (std::map<int32_t, bool>{{0, false}})); }},
         {"a torn tail", Truncated(Joined({group({0}), record}), 100), IO_OK,
          [](Tessmoor& o) { EXPECT_TRUE(o.groups.empty()); }},
+        {"a wrong version leaves the icon unbuilt",
+         ChunkCraft().Data(46, BytesOfFloat(4)).Data(0, BytesOfInt32(7)).Bytes(), IO_ERROR,
+         [](Tessmoor& o) {
+             EXPECT_EQ(o.display.iconSize, 4.0f);
+             EXPECT_EQ(o.display.iconMesh.getNumVerts(), 0);
+         }},
+        {"short corner and box chunks keep their defaults",
+         ChunkCraft().Data(47, Joined({BytesOfFloat(1), BytesOfFloat(2)})).Data(65, BytesOfFloat(5)).Bytes(),
+         IO_OK,
+         [](Tessmoor& o) {
+             EXPECT_EQ(o.display.iconCorner, Point3());
+             EXPECT_EQ(o.display.contentBox.pmax, Point3());
+             EXPECT_EQ(o.display.iconMesh.getNumVerts(), 4) << "the icon is built on load";
+         }},
+        {"a damaged placeholder shape keeps its place in the list",
+         ChunkCraft()
+             .Begin(61).Data(0x100, BytesOfFloat(1)).End()
+             .Begin(61).Data(0x100, Joined({BytesOfFloat(1), BytesOfFloat(2), BytesOfFloat(3)})).End()
+             .Data(62, BytesOfWString(L"bad"))
+             .Data(62, {1, 2, 3})
+             .Data(54, BytesOfInt32(1))
+             .Bytes(),
+         IO_OK,
+         [](Tessmoor& o) {
+             ASSERT_EQ(o.display.placeholderShapes.size(), 2u);
+             EXPECT_EQ(o.display.placeholderShapes[0].getNumVerts(), 0);
+             EXPECT_EQ(o.display.placeholderShapes[1].getNumVerts(), 1);
+             EXPECT_EQ(o.display.placeholderNames, (std::vector<std::wstring>{L"bad", L""}));
+             EXPECT_EQ(o.display.placeholderIndex, 1);
+         }},
+        {"a distribution mesh whose triangle names a missing vertex loads empty",
+         ChunkCraft()
+             .Begin(68)
+             .Data(78, BytesOfInt32(1))
+             .Data(79, std::vector<uint8_t>(24, 0))
+             .Data(80, BytesOfInt32(1))
+             .Data(81, Joined({ints({0, 0, 1}), std::vector<uint8_t>(60, 0)}))
+             .Data(83, BytesOfDouble(1))
+             .End()
+             .Bytes(),
+         IO_OK,
+         [](Tessmoor& o) {
+             EXPECT_TRUE(o.generation.distributionMesh.vertices.empty());
+             EXPECT_TRUE(o.generation.distributionMesh.triangles.empty());
+             EXPECT_EQ(o.generation.distributionMesh.boxMin.x, 0.0);
+         }},
+        {"distribution-mesh counts that are huge, negative or without records size nothing",
+         ChunkCraft()
+             .Begin(68)
+             .Data(78, BytesOfInt32(INT32_MAX))
+             .Data(79, std::vector<uint8_t>(48, 0))
+             .Data(80, BytesOfInt32(-1))
+             .Data(81, std::vector<uint8_t>(72, 0))
+             .Data(80, BytesOfInt32(2))
+             .Data(82, Joined({BytesOfDouble(-1), BytesOfDouble(-2), BytesOfDouble(-3)}))
+             .End()
+             .Bytes(),
+         IO_OK,
+         [](Tessmoor& o) {
+             EXPECT_TRUE(o.generation.distributionMesh.vertices.empty());
+             EXPECT_TRUE(o.generation.distributionMesh.triangles.empty());
+             EXPECT_EQ(o.generation.distributionMesh.boxMin.z, -3.0) << "the bounds still count";
+         }},
     };
     for (const Case& c : cases) {
         auto loaded = Loaded(c.file, c.result, c.name);
