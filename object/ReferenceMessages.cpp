@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "object/NodeHelpers.h"
 #include "object/Tessmoor.h"
 #include "ui/InterfaceHooks.h"
@@ -13,6 +15,18 @@ constexpr RefMessage kMaterialGone = 0x103;
 constexpr RefMessage kMaterialAssigned = 0x235;
 constexpr RefMessage kMaterialChanged = 0x275;
 
+// Every model record whose node is the sender. Records may share a node, and
+// each of them must follow it, not only the first.
+std::vector<int32_t> ModelsHolding(Tessmoor& object, RefTargetHandle sender) {
+    std::vector<int32_t> held;
+    for (size_t i = 0; i < object.models.records.size(); ++i) {
+        const int32_t index = static_cast<int32_t>(i);
+        if (object.models.records[i].node == sender || object.GetModelNode(index) == sender)
+            held.push_back(index);
+    }
+    return held;
+}
+
 }  // namespace
 
 RefResult Tessmoor::NotifyRefChanged(const Interval&, RefTargetHandle sender, PartID&,
@@ -24,7 +38,14 @@ RefResult Tessmoor::NotifyRefChanged(const Interval&, RefTargetHandle sender, Pa
             OnReferenceDeleted(sender);
             break;
         case REFMSG_CHANGE:
-            if (sender == target.node) GetNodeMesh(target.node, target.mesh, now);
+            if (sender == target.node) {
+                GetNodeMesh(target.node, target.mesh, now);
+                break;
+            }
+            if (const auto held = ModelsHolding(*this, sender); !held.empty()) {
+                for (int32_t i : held) RefreshModelMesh(i);
+                RefreshInstancingNodes(false);
+            }
             break;
         case REFMSG_NODE_NAMECHANGE:
             if (sender == target.node) ShowTargetName(target.node);
@@ -36,10 +57,15 @@ RefResult Tessmoor::NotifyRefChanged(const Interval&, RefTargetHandle sender, Pa
                 deletion.deletedTriangles.clear();
             }
             break;
+        case REFMSG_NODE_WIRECOLOR_CHANGED:
+            FollowModelMaterial(sender);
+            break;
         case kMaterialAssigned:
         case kMaterialChanged:
-            // Its textures are listed again and rules on vanished ones turned off.
+            // Its textures are listed again and rules on vanished ones turned
+            // off; a model node may be the target too.
             if (sender == target.node) OnTargetChanged();
+            FollowModelMaterial(sender);
             break;
         case kMaterialGone:
             if (sender == models.displayMaterial) ReplaceReference(MATERIAL_REF, nullptr);
@@ -49,6 +75,13 @@ RefResult Tessmoor::NotifyRefChanged(const Interval&, RefTargetHandle sender, Pa
     }
     // Every message goes on to the object's own dependents.
     return REF_SUCCEED;
+}
+
+void Tessmoor::FollowModelMaterial(RefTargetHandle sender) {
+    const auto held = ModelsHolding(*this, sender);
+    if (held.empty()) return;
+    for (int32_t i : held) SetDisplayMaterial(i);
+    RefreshInstancingNodes(false);
 }
 
 void Tessmoor::OnReferenceDeleted(RefTargetHandle sender) {
@@ -68,15 +101,13 @@ void Tessmoor::OnReferenceDeleted(RefTargetHandle sender) {
     }
     // Every record and library slot that holds the node lets it go: records
     // may share a node, and a node left in any slot would dangle.
-    bool modelCleared = false;
-    for (size_t i = 0; i < models.records.size(); ++i) {
-        if (models.records[i].node != sender && GetModelNode(static_cast<int32_t>(i)) != sender)
-            continue;
-        SetReference(FIRST_MODEL_REF + static_cast<int>(i), nullptr);
-        models.records[i].mesh = Mesh();
-        modelCleared = true;
+    const auto held = ModelsHolding(*this, sender);
+    for (int32_t i : held) {
+        SetReference(FIRST_MODEL_REF + i, nullptr);
+        // Without its node the record's mesh reads as empty.
+        RefreshModelMesh(i);
     }
-    if (modelCleared) RefreshInstancingNodes(false);
+    if (!held.empty()) RefreshInstancingNodes(false);
     const int modelCount = static_cast<int>(models.records.size());
     for (size_t k = 0; k < models.libraryNodeSlots.size(); ++k)
         if (models.libraryNodeSlots[k] == sender)

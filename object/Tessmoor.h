@@ -342,6 +342,8 @@ private:
                    double dirLength, double r2, bool& stepOpened);
     void DeleteOwnLayer();
     void OnReferenceDeleted(RefTargetHandle sender);
+    // Sub-materials of every record holding the node, then the nodes shown.
+    void FollowModelMaterial(RefTargetHandle sender);
     // The object's layer for library models, made on first use and named after
     // the object's node; null when the host cannot make it.
     ILayer* ObjectLayer();

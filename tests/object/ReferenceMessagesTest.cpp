@@ -98,3 +98,125 @@ TEST_F(ReferenceMessagesTest, TargetChangesAreFollowed) {
     EXPECT_EQ(object->GetReference(Tessmoor::MATERIAL_REF), nullptr);
     object->DeleteThis();
 }
+
+namespace {
+
+// Counts the change messages a node sends, as the host's evaluation of the
+// object's node after a refresh shows.
+class ChangeCounter : public ReferenceTarget {
+public:
+    int NumRefs() override { return 1; }
+    RefTargetHandle GetReference(int) override { return node; }
+    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage message,
+                               BOOL) override {
+        changes += (message == REFMSG_CHANGE);
+        return REF_SUCCEED;
+    }
+    bool IsAutoDeletable() override { return false; }
+    RefTargetHandle node = nullptr;
+    int changes = 0;
+
+protected:
+    void SetReference(int, RefTargetHandle target) override { node = target; }
+};
+
+}  // namespace
+
+TEST_F(ReferenceMessagesTest, ModelNodesThatChangeAreReadAgainInEveryRecordHoldingThem) {
+    auto* object = new Tessmoor(false);
+    INode* shown = core->CreateObjectNode(object);
+    ChangeCounter counter;
+    counter.ReplaceReference(0, shown);
+    INode* shared = NewNode(L"Rock", 4);
+    INode* other = NewNode(L"Tree", 4);
+    INode* target = NewNode(L"Ground", 3);
+    object->ReplaceReference(Tessmoor::TARGET_REF, target);
+    object->models.records.resize(3);
+    object->SetModelNode(0, shared);
+    object->SetModelNode(1, other);
+    object->SetModelNode(2, shared);
+    for (int i = 0; i < 3; ++i) object->RefreshModelMesh(i);
+    const int before = counter.changes;
+
+    static_cast<TriObject*>(shared->GetObjectRef())->GetMesh().setNumVerts(7);
+    static_cast<TriObject*>(other->GetObjectRef())->GetMesh().setNumVerts(8);
+    shared->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    EXPECT_EQ(object->models.records[0].mesh.getNumVerts(), 7);
+    EXPECT_EQ(object->models.records[2].mesh.getNumVerts(), 7);
+    EXPECT_EQ(object->models.records[2].mesh.getNumFaces(), 0);
+    EXPECT_EQ(object->models.records[1].mesh.getNumVerts(), 4) << "another node's record stays";
+    // The message goes on through the object's node, and the node is evaluated again.
+    EXPECT_EQ(counter.changes, before + 2);
+
+    // While a generation runs the meshes are left alone.
+    object->generation.busy = true;
+    shared->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    object->generation.busy = false;
+    EXPECT_EQ(object->models.records[0].mesh.getNumVerts(), 7);
+
+    // A change of the target reads the target only.
+    const int changes = counter.changes;
+    target->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    EXPECT_EQ(counter.changes, changes + 1) << "the message goes on; no evaluation";
+    EXPECT_EQ(object->models.records[1].mesh.getNumVerts(), 4);
+
+    counter.DeleteAllRefsFromMe();
+    core->DeleteNode(shown);
+}
+
+TEST_F(ReferenceMessagesTest, WireColourAndMaterialMessagesRenewTheModelsSubMaterials) {
+    HookRecorder hooks;
+    auto* object = new Tessmoor(false);
+    INode* shown = core->CreateObjectNode(object);
+    ChangeCounter counter;
+    counter.ReplaceReference(0, shown);
+    INode* shared = NewNode(L"Rock", 4);
+    INode* other = NewNode(L"Tree", 4);
+    object->models.records.resize(3);
+    object->SetModelNode(0, shared);
+    object->SetModelNode(1, other);
+    object->SetModelNode(2, shared);
+    MultiMtl* display = object->models.displayMaterial;
+    ASSERT_NE(display, nullptr);
+    display->SetNumSubMtls(3);
+    for (int i = 0; i < 3; ++i) object->SetDisplayMaterial(i);
+    Mtl* otherBefore = display->GetSubMtl(1);
+
+    const auto diffuse = [&](int i) {
+        auto* standard = dynamic_cast<StdMat*>(display->GetSubMtl(i));
+        return standard ? standard->GetDiffuse(0) : Color(-1.0f, -1.0f, -1.0f);
+    };
+    int changes = counter.changes;
+    shared->SetWireColor(0x000000FF);
+    EXPECT_EQ(diffuse(0), Color(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(diffuse(2), Color(1.0f, 0.0f, 0.0f)) << "both records sharing the node";
+    EXPECT_EQ(display->GetSubMtl(1), otherBefore);
+    EXPECT_EQ(counter.changes, changes + 1);
+
+    // A material given to a model node becomes its sub-material, in every
+    // record holding it; for the target the textures are listed again.
+    StdMat* paint = NewDefaultStdMat();
+    shared->SetMtl(paint);
+    changes = counter.changes;
+    const int stores = hooks.Count("StoreGroupFromUI");
+    for (RefMessage message : {RefMessage{0x235}, RefMessage{0x275}}) {
+        display->SetSubMtl(0, nullptr);
+        display->SetSubMtl(2, nullptr);
+        shared->NotifyDependents(FOREVER, PART_ALL, message);
+        EXPECT_EQ(display->GetSubMtl(0), paint) << message;
+        EXPECT_EQ(display->GetSubMtl(2), paint) << message;
+    }
+    EXPECT_EQ(counter.changes, changes + 2);
+    EXPECT_EQ(hooks.Count("StoreGroupFromUI"), stores) << "not the target";
+
+    // A node that is both the target and a model gets both answers.
+    object->ReplaceReference(Tessmoor::TARGET_REF, other);
+    other->SetMtl(paint);
+    const int targetStores = hooks.Count("StoreGroupFromUI");
+    other->NotifyDependents(FOREVER, PART_ALL, 0x235);
+    EXPECT_EQ(hooks.Count("StoreGroupFromUI"), targetStores + 1);
+    EXPECT_EQ(display->GetSubMtl(1), paint);
+
+    counter.DeleteAllRefsFromMe();
+    core->DeleteNode(shown);
+}
