@@ -1,12 +1,14 @@
 #include "AreaSplit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "GridCounts.h"
 #include "Tolerances.h"
 #include "TriangleBoxOverlap.h"
+#include "WorkerPool.h"
 
 namespace DistributionLibrary {
 
@@ -76,34 +78,95 @@ bool CubeTakes(const int32_t k[3], const double origin[3], double areaSize, doub
     return true;
 }
 
+// The cube that takes node, if any.
+bool CubeOf(const TriangleNode& node, const double origin[3], double areaSize, double margin,
+            const int32_t counts[3], CellKey& key) {
+    NodeSpan span;
+    if (!SpanOf(node, origin, areaSize, counts, span)) return false;
+    const Float3 triangle[3] = {Narrowed(node.p0), Narrowed(node.p1), Narrowed(node.p2)};
+    // A node fits at most one cube, so the first that takes it is the one.
+    for (int32_t kx = span.lo[0]; kx <= span.hi[0]; ++kx)
+        for (int32_t ky = span.lo[1]; ky <= span.hi[1]; ++ky)
+            for (int32_t kz = span.lo[2]; kz <= span.hi[2]; ++kz) {
+                const int32_t k[3] = {kx, ky, kz};
+                if (!CubeTakes(k, origin, areaSize, margin, triangle, span)) continue;
+                key = CellKey{kx, ky, kz};
+                return true;
+            }
+    return false;
+}
+
+// Nodes one worker sorts at a time.
+constexpr size_t kAssignChunk = size_t(1) << 16;
+
+// One chunk's share of the assignment, in the order of kept.
+struct ChunkAssignment {
+    std::map<CellKey, std::vector<NodeRef>> areas;
+    std::vector<NodeRef> remainder;
+};
+
 }  // namespace
 
 void AssignTrianglesToAreas(const Point3D& boxMin, const Point3D& extent, double areaSize,
-                            double margin, const std::vector<TriangleNode*>& kept,
-                            std::map<CellKey, std::vector<TriangleNode*>>& assignment,
-                            std::vector<TriangleNode*>& remainder) {
+                            double margin, const RootTriangles& roots,
+                            const std::vector<NodeRef>& kept,
+                            std::map<CellKey, std::vector<NodeRef>>& assignment,
+                            std::vector<NodeRef>& remainder) {
     int32_t counts[3];
     if (!GridCellCounts(extent, areaSize, counts)) {
         remainder.insert(remainder.end(), kept.begin(), kept.end());
         return;
     }
     const double origin[3] = {boxMin.x, boxMin.y, boxMin.z};
-    for (TriangleNode* node : kept) {
-        NodeSpan span;
-        bool taken = false;
-        if (SpanOf(*node, origin, areaSize, counts, span)) {
-            const Float3 triangle[3] = {Narrowed(node->p0), Narrowed(node->p1), Narrowed(node->p2)};
-            // A node fits at most one cube, so the first that takes it is the one.
-            for (int32_t kx = span.lo[0]; kx <= span.hi[0] && !taken; ++kx)
-                for (int32_t ky = span.lo[1]; ky <= span.hi[1] && !taken; ++ky)
-                    for (int32_t kz = span.lo[2]; kz <= span.hi[2] && !taken; ++kz) {
-                        const int32_t k[3] = {kx, ky, kz};
-                        if (!CubeTakes(k, origin, areaSize, margin, triangle, span)) continue;
-                        assignment[CellKey{kx, ky, kz}].push_back(node);
-                        taken = true;
-                    }
+    std::vector<ChunkAssignment> chunks((kept.size() + kAssignChunk - 1) / kAssignChunk);
+    std::atomic<bool> outOfMemory{false};
+    RunOnWorkers(chunks.size(), [&](size_t c) {
+        try {
+            ChunkAssignment& chunk = chunks[c];
+            // Neighbouring nodes mostly share a cube: its list is kept at hand.
+            std::vector<NodeRef>* list = nullptr;
+            CellKey listKey;
+            TriangleNode expanded;
+            const size_t end = std::min(kept.size(), (c + 1) * kAssignChunk);
+            for (size_t i = c * kAssignChunk; i < end; ++i) {
+                const NodeRef ref = kept[i];
+                const TriangleNode* node = ref.node();
+                if (ref.IsRoot()) {
+                    roots.Expand(ref.triangle(), expanded);
+                    node = &expanded;
+                }
+                CellKey key;
+                if (!CubeOf(*node, origin, areaSize, margin, counts, key)) {
+                    chunk.remainder.push_back(ref);
+                    continue;
+                }
+                if (list == nullptr || !(key == listKey)) {
+                    list = &chunk.areas[key];
+                    listKey = key;
+                }
+                list->push_back(ref);
+            }
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         }
-        if (!taken) remainder.push_back(node);
+    });
+    if (outOfMemory) throw std::bad_alloc();
+    std::map<CellKey, size_t> sizes;
+    size_t remainderSize = remainder.size();
+    for (const ChunkAssignment& chunk : chunks) {
+        for (const auto& [key, nodes] : chunk.areas) sizes[key] += nodes.size();
+        remainderSize += chunk.remainder.size();
+    }
+    for (const auto& [key, size] : sizes) assignment[key].reserve(assignment[key].size() + size);
+    remainder.reserve(remainderSize);
+    // Chunks in order keep every list in the order of kept.
+    for (ChunkAssignment& chunk : chunks) {
+        for (auto& [key, nodes] : chunk.areas) {
+            std::vector<NodeRef>& list = assignment[key];
+            list.insert(list.end(), nodes.begin(), nodes.end());
+        }
+        remainder.insert(remainder.end(), chunk.remainder.begin(), chunk.remainder.end());
+        chunk = ChunkAssignment();
     }
 }
 

@@ -10,18 +10,22 @@
 
 #include "GridRecords.h"
 #include "Point3D.h"
-#include "TriangleNode.h"
+#include "RootTriangles.h"
 
 namespace DistributionLibrary {
 
 // Hands each kept node that lies inside an area cube (cubes of edge areaSize
 // from boxMin), clear of the cube's upper faces by margin, to that cube's
-// list in assignment; appends the others to remainder. Nodes are shared, not
-// copied. Area counts that do not fit leave every node to the remainder.
+// list in assignment; appends the others to remainder. Every list keeps the
+// order of kept. Nodes are shared, not copied; roots are expanded from
+// roots. Area counts that do not fit leave every node to the remainder. The
+// nodes are tested on the worker pool. Throws std::bad_alloc when memory
+// runs out.
 void AssignTrianglesToAreas(const Point3D& boxMin, const Point3D& extent, double areaSize,
-                            double margin, const std::vector<TriangleNode*>& kept,
-                            std::map<CellKey, std::vector<TriangleNode*>>& assignment,
-                            std::vector<TriangleNode*>& remainder);
+                            double margin, const RootTriangles& roots,
+                            const std::vector<NodeRef>& kept,
+                            std::map<CellKey, std::vector<NodeRef>>& assignment,
+                            std::vector<NodeRef>& remainder);
 
 // The area indices along one axis whose grids receive an obstacle lying in
 // grid cell `cell`, for areas areaCells cells wide with a margin of

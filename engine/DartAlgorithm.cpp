@@ -1,6 +1,7 @@
 #include "DartAlgorithm.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -146,27 +147,28 @@ bool DartAlgorithm::PrepareGroup() {
 
     globalGenerator.seed(static_cast<uint32_t>(p.seed));
 
-    for (size_t j = 0; j < mesh->triangles.size(); ++j) {
-        const Triangle& triangle = mesh->triangles[j];
-        // Triangles from a damaged scene may name vertices the mesh lacks.
-        if (!triangle.enabled || !mesh->hasValidCorners(triangle)) continue;
-        TriangleNode node;
-        node.p0 = mesh->vertices[static_cast<size_t>(triangle.vertex[0])].position();
-        node.p1 = mesh->vertices[static_cast<size_t>(triangle.vertex[1])].position();
-        node.p2 = mesh->vertices[static_cast<size_t>(triangle.vertex[2])].position();
-        node.root = static_cast<int32_t>(j);
-        double maskMean = 1.0;
-        if (p.mask != nullptr) {
-            // Read in corner order: a source may count its reads.
-            const int32_t root = node.root;
-            const float v0 = p.mask->ValueAt(root, 0.0f, 0.0f);
-            const float v1 = p.mask->ValueAt(root, 1.0f, 0.0f);
-            const float v2 = p.mask->ValueAt(root, 0.0f, 1.0f);
-            maskMean = static_cast<double>((v0 + v1 + v2) / 3.0f);
+    roots.Reset(mesh);
+    const size_t triangles = mesh->triangles.size();
+    // Without a mask the weights are taken in chunks at once; with one, in
+    // triangle order and corner order, as a source may count its reads.
+    constexpr size_t kWeightChunk = size_t(1) << 16;
+    const bool masked = p.mask != nullptr;
+    const size_t chunks = masked ? 1 : (triangles + kWeightChunk - 1) / kWeightChunk;
+    RunTasks(p.multithread, chunks, [&](size_t c) {
+        const size_t end = masked ? triangles : std::min(triangles, (c + 1) * kWeightChunk);
+        for (size_t j = c * kWeightChunk; j < end; ++j) {
+            const int32_t root = static_cast<int32_t>(j);
+            if (!roots.Qualifies(root)) continue;
+            double maskMean = 1.0;
+            if (masked) {
+                const float v0 = p.mask->ValueAt(root, 0.0f, 0.0f);
+                const float v1 = p.mask->ValueAt(root, 1.0f, 0.0f);
+                const float v2 = p.mask->ValueAt(root, 0.0f, 1.0f);
+                maskMean = static_cast<double>((v0 + v1 + v2) / 3.0f);
+            }
+            roots.Add(root, mesh->triangles[j].area * maskMean);
         }
-        node.weight = triangle.area * maskMean;
-        nodes.Add(node);
-    }
+    });
 
     // Every record that can meet a dart lies within one cell of it.
     const double cellSize = largestObstacleRadius + p.maxDistance + groupReach;
@@ -188,38 +190,80 @@ bool DartAlgorithm::PrepareGroup() {
         return false;
     const double threshold = std::max(marginCells - 1, 1) * cellSize;
 
-    std::vector<TriangleNode*> kept;
-    totalKeptWeight = PresplitTriangles(threshold, globalGrid, p.mask, nodes, kept);
-
     // Without parallel areas every kept node goes to the remainder pass. The
     // nodes are handed over as they are: nothing in a pass changes a node it
     // was given, so a copy would only cost memory. Areas one cell wide or
     // less could hold no node inside their margin, so they are not made.
     const bool parallel = p.multithread && areaCells > 1;
+    std::vector<NodeRef> kept;
+    totalKeptWeight =
+        PresplitTriangles(threshold, globalGrid, p.mask, roots, p.multithread, nodes, kept);
+
     assignment.clear();
     if (parallel)
         AssignTrianglesToAreas(mesh->boxMin, extent, areaCells * cellSize, marginCells * cellSize,
-                               kept, assignment, remainderList);
+                               roots, kept, assignment, remainderList);
     else
         remainderList.swap(kept);
-    SetUpAreas();
-    SetUpArea(remainderArea, remainderList, kRemainderLimitShare);
+    kept = std::vector<NodeRef>();
+    SetUpPasses(parallel, areaCells, marginCells);
     areaCount = areaMap.size();
     remainderWeightShare =
         totalKeptWeight > 0.0 ? remainderArea.totalWeight / totalKeptWeight : 0.0;
-    if (parallel) DistributeObstaclesToAreas(areaCells, marginCells);
     return true;
 }
 
-void DartAlgorithm::SetUpArea(DartArea& area, const std::vector<TriangleNode*>& nodesOfArea,
-                              double limitShare) {
+uint32_t DartAlgorithm::NextPassSeed() {
+    return static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000));
+}
+
+void DartAlgorithm::SetUpPasses(bool parallel, int32_t areaCells, int32_t marginCells) {
+    struct Pass {
+        DartArea* area;
+        std::vector<NodeRef>* nodes;
+        double limitShare;
+        uint32_t seed;
+        // The area's cell; the remainder pass has none.
+        const CellKey* key;
+    };
+    std::vector<Pass> passes;
+    passes.reserve(assignment.size() + 1);
+    // The remainder, the largest pass, is set up first; seeds are drawn in
+    // area order and the remainder's last, whichever thread sets a pass up.
+    passes.push_back({&remainderArea, &remainderList, kRemainderLimitShare, 0, nullptr});
+    areaMap.clear();
+    for (auto& [key, nodesOfArea] : assignment)
+        passes.push_back({&areaMap[key], &nodesOfArea, kAreaLimitShare, NextPassSeed(), &key});
+    passes[0].seed = NextPassSeed();
+    // The areas share one budget for flat cell tables; beyond it their grids
+    // hash their cells.
+    const uint64_t flatCells = NeighbourGrid::kFlatCellLimit / std::max<size_t>(areaMap.size(), 1);
+    std::atomic<bool> outOfMemory{false};
+    const auto setUp = [&](size_t i) {
+        const Pass& pass = passes[i];
+        try {
+            SetUpArea(*pass.area, *pass.nodes, pass.limitShare, pass.seed);
+            // The levels hold the nodes now.
+            *pass.nodes = std::vector<NodeRef>();
+            if (pass.key != nullptr)
+                FillAreaGrid(*pass.key, *pass.area, areaCells, marginCells, flatCells);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    RunTasks(parallel, passes.size(), setUp);
+    if (outOfMemory) throw std::bad_alloc();
+}
+
+void DartAlgorithm::SetUpArea(DartArea& area, const std::vector<NodeRef>& nodesOfArea,
+                              double limitShare, uint32_t seed) {
     const DistributionParameters& p = parameters;
     area.uniform = boost::random::uniform_real_distribution<double>(0.0, 1.0);
     area.leftNormal = boost::random::normal_distribution<double>(0.0, p.variance[0]);
     area.rightNormal = boost::random::normal_distribution<double>(0.0, p.variance[1]);
-    area.generator.seed(
-        static_cast<uint32_t>(static_cast<int32_t>(globalUniform(globalGenerator) * 100000)));
+    area.generator.seed(seed);
     area.ClearNodes();
+    area.roots = &roots;
     area.recycleNodes = NodesReusable();
     BuildWeightLevels(nodesOfArea, area);
     area.limit = totalKeptWeight > 0.0
@@ -364,6 +408,7 @@ bool DartAlgorithm::Commit() {
 
 void DartAlgorithm::ReleaseGroup() {
     nodes.Clear();
+    roots.Clear();
     remainderList.clear();
     remainderList.shrink_to_fit();
     remainderArea.ClearNodes();
@@ -372,35 +417,24 @@ void DartAlgorithm::ReleaseGroup() {
     groupReady = false;
 }
 
-void DartAlgorithm::SetUpAreas() {
-    areaMap.clear();
-    for (const auto& [key, nodesOfArea] : assignment)
-        SetUpArea(areaMap[key], nodesOfArea, kAreaLimitShare);
-}
-
-void DartAlgorithm::DistributeObstaclesToAreas(int32_t areaCells, int32_t marginCells) {
-    // The areas share one budget for flat cell tables; beyond it their grids
-    // hash their cells.
-    const uint64_t flatCells = NeighbourGrid::kFlatCellLimit / std::max<size_t>(areaMap.size(), 1);
-    for (auto& [key, area] : areaMap)
-        area.grid.Reset(globalGrid.origin(), globalGrid.cellSize(), globalGrid.count(0),
-                        globalGrid.count(1), globalGrid.count(2), flatCells);
+void DartAlgorithm::FillAreaGrid(const CellKey& areaKey, DartArea& area, int32_t areaCells,
+                                 int32_t marginCells, uint64_t flatCells) {
+    area.grid.Reset(globalGrid.origin(), globalGrid.cellSize(), globalGrid.count(0),
+                    globalGrid.count(1), globalGrid.count(2), flatCells);
+    const auto holds = [&](int32_t cell, int32_t areaIndex) {
+        int32_t indices[2];
+        const int n = ObstacleAreaIndices(cell, areaCells, marginCells, indices);
+        for (int i = 0; i < n; ++i)
+            if (indices[i] == areaIndex) return true;
+        return false;
+    };
     for (const Sample& obstacle : obstacles) {
         CellRecord record;
         if (!ObstacleRecord(obstacle, record)) continue;
         CellKey cell;
         if (!globalGrid.CellOfPoint(record.position, cell)) continue;
-        int32_t xs[2], ys[2], zs[2];
-        const int nx = ObstacleAreaIndices(cell.x, areaCells, marginCells, xs);
-        const int ny = ObstacleAreaIndices(cell.y, areaCells, marginCells, ys);
-        const int nz = ObstacleAreaIndices(cell.z, areaCells, marginCells, zs);
-        for (int i = 0; i < nx; ++i)
-            for (int j = 0; j < ny; ++j)
-                for (int k = 0; k < nz; ++k) {
-                    const auto found = areaMap.find(CellKey{xs[i], ys[j], zs[k]});
-                    if (found != areaMap.end())
-                        found->second.grid.Append(cell, record, obstacle.transform);
-                }
+        if (holds(cell.x, areaKey.x) && holds(cell.y, areaKey.y) && holds(cell.z, areaKey.z))
+            area.grid.Append(cell, record, obstacle.transform);
     }
 }
 

@@ -9,8 +9,9 @@
 // (Placement) chooses the model and turn and tests the copy against the grid
 // (Collision); KeepDart records it under the placement lock; RefineTriangle
 // or LeaveLevel (TriangleLevels) then update the levels, CoveredChildren
-// (Coverage) telling which children stay. AreaSplit and WorkerPool serve the
-// parallel areas.
+// (Coverage) telling which children stay. RootTriangles holds the mesh
+// triangles no dart has split yet. AreaSplit and WorkerPool serve the
+// parallel areas and the set-up in multithread mode.
 #pragma once
 
 #include <atomic>
@@ -24,6 +25,7 @@
 #include "DartArea.h"
 #include "IAlgorithm.h"
 #include "NeighbourGrid.h"
+#include "RootTriangles.h"
 #include "TriangleLevels.h"
 #include "TriangleNode.h"
 
@@ -81,24 +83,31 @@ private:
     // The obstacle's grid record for this group; false for an obstacle whose
     // model the table lacks.
     bool ObstacleRecord(const Sample& obstacle, CellRecord& record) const;
-    // Readies a pass over nodes: its distributions, a generator seeded from
-    // the run's, its levels, and a limit of limitShare times its share of
+    // Readies a pass over nodes: its distributions, its generator seeded
+    // with seed, its levels, and a limit of limitShare times its share of
     // the kept weight in the group limit.
-    void SetUpArea(DartArea& area, const std::vector<TriangleNode*>& nodes, double limitShare);
-
-    // Parallel areas: one per area cell that received nodes, in key order.
-    void SetUpAreas();
-    // Gives each area's grid the obstacles its darts can meet, for areas
-    // areaCells cells wide whose nodes keep marginCells cells from their
-    // upper faces.
-    void DistributeObstaclesToAreas(int32_t areaCells, int32_t marginCells);
+    void SetUpArea(DartArea& area, const std::vector<NodeRef>& nodes, double limitShare,
+                   uint32_t seed);
+    // The next seed of a pass, from the run's generator.
+    uint32_t NextPassSeed();
+    // Readies the parallel areas (one per area cell that received nodes, in
+    // key order) and the remainder pass, each on the worker pool when
+    // parallel, and hands each pass's node list over to its levels. Throws
+    // std::bad_alloc when memory runs out.
+    void SetUpPasses(bool parallel, int32_t areaCells, int32_t marginCells);
+    // Gives the grid of the area at areaKey the obstacles its darts can meet,
+    // for areas areaCells cells wide whose nodes keep marginCells cells from
+    // their upper faces; flatCells is its share of the flat cell tables.
+    void FillAreaGrid(const CellKey& areaKey, DartArea& area, int32_t areaCells,
+                      int32_t marginCells, uint64_t flatCells);
     // Throws every area's darts on a bounded pool of threads, then merges
     // their results and grid records in area-map order.
     void ComputeAreas();
     void ReleaseAreas();
 
-    // The nodes of the remainder pass (the only pass when single-threaded).
-    std::vector<TriangleNode*> remainderList;
+    // The nodes of the remainder pass (the only pass when single-threaded),
+    // until its levels are built.
+    std::vector<NodeRef> remainderList;
     DartArea remainderArea;
     // Obstacles of the group.
     NeighbourGrid globalGrid;
@@ -113,14 +122,16 @@ private:
     // Guards placed, the largest radius, result pushes, grid inserts and
     // progress reports.
     std::shared_mutex placementLock;
-    // Every root node and every node made by the pre-split.
+    // The mesh triangles as roots, and every node made by the pre-split
+    // (the roots it split among them).
+    RootTriangles roots;
     NodeArena nodes;
     // Total weight of the nodes the pre-split kept.
     double totalKeptWeight = 0.0;
     // Per model of the table: whether it may be placed by this group.
     std::vector<char> usableModel;
-    // Nodes given to each area, by area cell.
-    std::map<CellKey, std::vector<TriangleNode*>> assignment;
+    // Nodes given to each area, by area cell, until its levels are built.
+    std::map<CellKey, std::vector<NodeRef>> assignment;
     std::map<CellKey, DartArea> areaMap;
     // The areas in area-map order; worker i throws in entry i.
     std::vector<DartArea*> areaPointers;

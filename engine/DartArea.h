@@ -9,6 +9,7 @@
 #include "Intrinsics.h"
 #include "NeighbourGrid.h"
 #include "PickLookAhead.h"
+#include "RootTriangles.h"
 #include "Sample.h"
 #include "TriangleNode.h"
 #include "WeightLevel.h"
@@ -22,6 +23,13 @@ struct DartArea {
     double totalWeight = 0.0;
     // Nodes this area made; the nodes it was given belong to the run.
     NodeArena ownedNodes;
+    // The run's roots, which the levels name by triangle; null when every
+    // node the area was given is a full node.
+    const RootTriangles* roots = nullptr;
+    // The full node of the root the last pick chose: a dart reads it there,
+    // and a split copies it into ownedNodes when the children need a lasting
+    // parent.
+    TriangleNode pickedRoot;
     // Without textures nothing reads a node's parent, so the nodes this area
     // made can be reused once they leave the levels.
     bool recycleNodes = false;
@@ -40,6 +48,9 @@ struct DartArea {
     // The guess at the next pick, whose data is fetched ahead.
     PickLookAhead lookAhead;
 
+    double WeightOf(NodeRef ref) const {
+        return ref.IsRoot() ? roots->Weight(ref.triangle()) : ref.node()->weight;
+    }
     // One draw of the area's uniform distribution on [0, 1).
     double U() { return uniform(generator); }
     void MarkLevel(size_t level, bool occupied);

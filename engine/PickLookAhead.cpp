@@ -52,9 +52,14 @@ void PickLookAhead::Fetch(DartArea& area, bool node) {
         nodes.PrefetchSlot(slot);
         return;
     }
+    const NodeRef ref = nodes.At(slot);
+    if (ref.IsRoot()) {
+        area.roots->PrefetchRoot(ref.triangle());
+        return;
+    }
     // A node of an arena spans two cache lines: its first and last byte name
     // both. Each further prefetch would wait for a free miss buffer.
-    const char* at = reinterpret_cast<const char*>(nodes.At(slot));
+    const char* at = reinterpret_cast<const char*>(ref.node());
     Prefetch(at);
     Prefetch(at + sizeof(TriangleNode) - 1);
 }

@@ -10,12 +10,12 @@ size_t lowestBit(size_t i) { return i & (~i + 1); }
 
 }  // namespace
 
-size_t LevelNodes::PushBack(TriangleNode* node) {
+size_t LevelNodes::PushBack(NodeRef node) {
     if (blocks == 0 || counts[blocks - 1] == kBlockSlots) {
         const size_t group = blocks / kGroupBlocks;
         if (group + 1 >= tree.size()) Grow();
         if (blocks % kGroupBlocks == 0) counts.resize(counts.size() + kGroupBlocks, 0);
-        entries.resize(entries.size() + kBlockSlots, nullptr);
+        entries.resize(entries.size() + kBlockSlots, NodeRef());
         ++blocks;
     }
     const size_t block = blocks - 1;
@@ -94,7 +94,7 @@ size_t LevelNodes::SlotOfRankNear(size_t k, size_t slot, size_t rankOfSlot) cons
 
 void LevelNodes::Erase(size_t slot) {
     const size_t block = slot / kBlockSlots;
-    TriangleNode** const at = entries.data() + slot;
+    NodeRef* const at = entries.data() + slot;
     std::copy(at + 1, entries.data() + block * kBlockSlots + counts[block], at);
     --counts[block];
     for (size_t i = block / kGroupBlocks + 1; i < tree.size(); i += lowestBit(i)) --tree[i];

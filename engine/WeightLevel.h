@@ -6,13 +6,14 @@
 // its slot, so a guess at a coming pick can fetch that slot without waiting.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "Intrinsics.h"
 #include "LargeBlocks.h"
-#include "TriangleNode.h"
+#include "RootTriangles.h"
 
 namespace DistributionLibrary {
 
@@ -22,13 +23,17 @@ public:
     bool empty() const { return alive == 0; }
     // Appends a node after all others and returns its slot. Slots of other
     // nodes stay as they are.
-    size_t PushBack(TriangleNode* node);
+    size_t PushBack(NodeRef node);
+    // Fills an empty level with count nodes, next() yielding them in order:
+    // the same level as count PushBacks, built in one pass.
+    template <typename Next>
+    void Fill(size_t count, Next&& next);
     // The slot of the k-th node in order (k < size()).
     size_t SlotOfRank(size_t k) const;
     // The same as SlotOfRank(k), found from the slot of a node whose rank is
     // known; cheap when k lies close to that rank.
     size_t SlotOfRankNear(size_t k, size_t slot, size_t rankOfSlot) const;
-    TriangleNode* At(size_t slot) const { return entries[slot]; }
+    NodeRef At(size_t slot) const { return entries[slot]; }
     void PrefetchSlot(size_t slot) const { Prefetch(&entries[slot]); }
     // Removes the node at slot, keeping the order of the others.
     void Erase(size_t slot);
@@ -46,7 +51,7 @@ private:
     static constexpr size_t kGroupBlocks = 16;
 
     // Whole blocks; a block's nodes fill its first counts[block] slots.
-    std::vector<TriangleNode*, BlockAllocator<TriangleNode*>> entries;
+    std::vector<NodeRef, BlockAllocator<NodeRef>> entries;
     // Per block, padded with empty blocks to whole groups.
     std::vector<uint8_t> counts;
     size_t blocks = 0;
@@ -55,6 +60,18 @@ private:
     std::vector<int32_t> tree;
     size_t alive = 0;
 };
+
+template <typename Next>
+void LevelNodes::Fill(size_t count, Next&& next) {
+    blocks = (count + kBlockSlots - 1) / kBlockSlots;
+    counts.assign((blocks + kGroupBlocks - 1) / kGroupBlocks * kGroupBlocks, 0);
+    entries.assign(blocks * kBlockSlots, NodeRef());
+    for (size_t i = 0; i < count; ++i) entries[i] = next();
+    for (size_t b = 0; b < blocks; ++b)
+        counts[b] = static_cast<uint8_t>(std::min(kBlockSlots, count - b * kBlockSlots));
+    alive = count;
+    Grow();
+}
 
 struct WeightLevel {
     double lowerBound = 0.0;

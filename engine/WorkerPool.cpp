@@ -29,4 +29,12 @@ void RunOnWorkers(size_t count, const std::function<void(size_t)>& task) {
     for (std::thread& thread : threads) thread.join();
 }
 
+void RunTasks(bool parallel, size_t count, const std::function<void(size_t)>& task) {
+    if (parallel && count > 1) {
+        RunOnWorkers(count, task);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) task(i);
+}
+
 }  // namespace DistributionLibrary

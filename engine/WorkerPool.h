@@ -12,4 +12,9 @@ namespace DistributionLibrary {
 // none starts. task must not throw.
 void RunOnWorkers(size_t count, const std::function<void(size_t)>& task);
 
+// Runs task(0) to task(count - 1): on the workers when parallel and there is
+// more than one task, else in order on the calling thread. task must not
+// throw.
+void RunTasks(bool parallel, size_t count, const std::function<void(size_t)>& task);
+
 }  // namespace DistributionLibrary

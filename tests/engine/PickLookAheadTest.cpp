@@ -27,10 +27,15 @@ struct Chosen {
 // or just before the next pick.
 enum class LookAhead { Never, SlotAfterEachPick, NodeAfterEachPick, BeforeAndAfterEachPick };
 
-// A pass over triangles of many sizes (so over many levels): every third
-// pick is refined (its children join the levels), the others leave.
+// A pass over triangles of many sizes (so over many levels), half of them
+// roots read from a mesh: every third pick is refined (its children join the
+// levels), the others leave.
 std::vector<Chosen> Pass(LookAhead mode) {
+    DistributionLibrary::Mesh mesh;
     std::vector<TriangleNode> storage;
+    storage.reserve(1000);
+    std::vector<NodeRef> nodes;
+    RootTriangles roots;
     for (int i = 0; i < 2000; ++i) {
         const double size = 0.05 + (i * 7919 % 997) / 100.0;
         TriangleNode n;
@@ -39,11 +44,21 @@ std::vector<Chosen> Pass(LookAhead mode) {
         n.p2 = {i * 12.0, size, 0};
         n.weight = TriangleArea(n.p0, n.p1, n.p2);
         n.root = i;
-        storage.push_back(n);
+        const int32_t first = static_cast<int32_t>(mesh.vertices.size());
+        for (const Point3D& c : {n.p0, n.p1, n.p2}) mesh.vertices.emplace_back(c.x, c.y, c.z);
+        mesh.triangles.emplace_back(first, first + 1, first + 2);
+        mesh.triangles.back().area = n.weight;
+        if (i % 2 == 0) {
+            storage.push_back(n);
+            nodes.push_back(NodeRef::Node(&storage.back()));
+        } else {
+            nodes.push_back(NodeRef::Root(i));
+        }
     }
-    std::vector<TriangleNode*> nodes;
-    for (TriangleNode& n : storage) nodes.push_back(&n);
+    roots.Reset(&mesh);
+    for (int i = 1; i < 2000; i += 2) roots.Add(i, mesh.triangles[static_cast<size_t>(i)].area);
     DartArea area;
+    area.roots = &roots;
     area.grid.Reset({0, 0, 0}, 1.0, 4, 4, 4);
     area.generator.seed(17);
     BuildWeightLevels(nodes, area);

@@ -53,16 +53,37 @@ CellRecord Disc(const Point3D& at, double radius) {
 }
 
 // Nodes of the given weights (nothing else set), kept in storage, and
-// pointers to them in order.
-std::vector<TriangleNode*> WeightedNodes(const std::vector<double>& weights,
-                                         std::vector<TriangleNode>& storage) {
+// references to them in order.
+std::vector<NodeRef> WeightedNodes(const std::vector<double>& weights,
+                                   std::vector<TriangleNode>& storage) {
     storage.assign(weights.size(), TriangleNode());
-    std::vector<TriangleNode*> nodes;
+    std::vector<NodeRef> nodes;
     for (size_t i = 0; i < weights.size(); ++i) {
         storage[i].weight = weights[i];
-        nodes.push_back(&storage[i]);
+        nodes.push_back(NodeRef::Node(&storage[i]));
     }
     return nodes;
+}
+
+// A mesh of the given triangles, one vertex per corner.
+DistributionLibrary::Mesh MeshOf(const std::vector<std::array<Point3D, 3>>& triangles) {
+    DistributionLibrary::Mesh mesh;
+    for (const auto& corners : triangles) {
+        const int32_t first = static_cast<int32_t>(mesh.vertices.size());
+        for (const Point3D& c : corners) mesh.vertices.emplace_back(c.x, c.y, c.z);
+        Triangle t(first, first + 1, first + 2);
+        t.area = TriangleArea(corners[0], corners[1], corners[2]);
+        mesh.triangles.push_back(t);
+    }
+    return mesh;
+}
+
+// Every qualifying triangle of mesh as a root weighted by its area.
+void AddAllRoots(const DistributionLibrary::Mesh& mesh, RootTriangles& roots) {
+    roots.Reset(&mesh);
+    for (size_t j = 0; j < mesh.triangles.size(); ++j)
+        if (roots.Qualifies(static_cast<int32_t>(j)))
+            roots.Add(static_cast<int32_t>(j), mesh.triangles[j].area);
 }
 
 FunctionTexture ConstantTexture(float value) {
@@ -147,14 +168,17 @@ TEST(TriangleNodeTest, ArenaReusesOnlyItsOwnRecycledNodes) {
 TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
     LevelNodes level;
     std::vector<TriangleNode> storage(5000);
-    std::vector<const TriangleNode*> model;  // live nodes, in order
+    std::vector<NodeRef> model;  // live nodes, in order
     boost::random::mt19937 generator(3);
     // A known node, followed through the removals as a guess at a pick is.
     size_t fingerSlot = 0, fingerRank = 0;
     for (size_t i = 0; i < storage.size(); ++i) {
-        const size_t slot = level.PushBack(&storage[i]);
-        ASSERT_EQ(level.At(slot), &storage[i]);
-        model.push_back(&storage[i]);
+        // Roots and full nodes alike.
+        const NodeRef ref =
+            i % 2 == 0 ? NodeRef::Node(&storage[i]) : NodeRef::Root(static_cast<int32_t>(i));
+        const size_t slot = level.PushBack(ref);
+        ASSERT_TRUE(level.At(slot) == ref);
+        model.push_back(ref);
         if (i == 0) fingerSlot = slot;
         // Remove a random live node now and then, and check some ranks.
         if (i % 3 == 2) {
@@ -170,29 +194,60 @@ TEST(LevelNodesTest, KthNodeFollowsInsertionOrderUnderRemoval) {
                 fingerSlot = level.SlotOfRank(fingerRank);
             }
         }
-        ASSERT_EQ(level.At(fingerSlot), model[fingerRank]) << i;
+        ASSERT_TRUE(level.At(fingerSlot) == model[fingerRank]) << i;
         if (i % 97 == 0) {
             for (size_t k = 0; k < model.size(); k += 1 + model.size() / 17)
-                ASSERT_EQ(level.At(level.SlotOfRank(k)), model[k]) << i << " " << k;
+                ASSERT_TRUE(level.At(level.SlotOfRank(k)) == model[k]) << i << " " << k;
             // From the known node, ranks nearby, across blocks, and far off.
             for (long delta :
                  {0L, 1L, -1L, 3L, -3L, 40L, -40L, 100L, -100L, 300L, -300L, 2000L, -2000L}) {
                 const long k = static_cast<long>(fingerRank) + delta;
                 if (k < 0 || k >= static_cast<long>(model.size())) continue;
-                ASSERT_EQ(
-                    level.At(level.SlotOfRankNear(static_cast<size_t>(k), fingerSlot, fingerRank)),
-                    model[static_cast<size_t>(k)])
+                ASSERT_TRUE(level.At(level.SlotOfRankNear(static_cast<size_t>(k), fingerSlot,
+                                                          fingerRank)) ==
+                            model[static_cast<size_t>(k)])
                     << i << " " << fingerRank << " " << delta;
             }
         }
     }
     ASSERT_EQ(level.size(), model.size());
-    for (size_t k = 0; k < model.size(); ++k) ASSERT_EQ(level.At(level.SlotOfRank(k)), model[k]);
+    for (size_t k = 0; k < model.size(); ++k)
+        ASSERT_TRUE(level.At(level.SlotOfRank(k)) == model[k]);
+}
+
+// A level filled at once must be the level node-by-node appends build, and
+// must go on working as one: sizes around block and group boundaries.
+TEST(LevelNodesTest, FilledLevelEqualsOneBuiltByAppendsAndKeepsWorking) {
+    for (size_t count : {1u, 63u, 64u, 65u, 1024u, 1025u, 3000u}) {
+        LevelNodes filled, appended;
+        size_t next = 0;
+        filled.Fill(count, [&] { return NodeRef::Root(static_cast<int32_t>(next++)); });
+        for (size_t i = 0; i < count; ++i)
+            appended.PushBack(NodeRef::Root(static_cast<int32_t>(i)));
+        ASSERT_EQ(filled.size(), count) << count;
+        for (size_t k = 0; k < count; ++k)
+            ASSERT_EQ(filled.SlotOfRank(k), appended.SlotOfRank(k)) << count << " " << k;
+        // Appends past the fill (a new group, a grown index), then removals.
+        for (size_t i = count; i < count + 1100; ++i) {
+            const NodeRef ref = NodeRef::Root(static_cast<int32_t>(i));
+            ASSERT_EQ(filled.PushBack(ref), appended.PushBack(ref)) << count << " " << i;
+        }
+        for (size_t k = 0; k < 700; ++k) {
+            const size_t rank = (k * 131) % filled.size();
+            const size_t slot = filled.SlotOfRank(rank);
+            ASSERT_EQ(slot, appended.SlotOfRank(rank)) << count << " " << k;
+            filled.Erase(slot);
+            appended.Erase(slot);
+        }
+        for (size_t k = 0; k < filled.size(); ++k)
+            ASSERT_TRUE(filled.At(filled.SlotOfRank(k)) == appended.At(appended.SlotOfRank(k)))
+                << count << " " << k;
+    }
 }
 
 TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
     std::vector<TriangleNode> storage;
-    const std::vector<TriangleNode*> nodes = WeightedNodes({8, 4, 3, 1, 0, -1, NAN, 0.5}, storage);
+    const std::vector<NodeRef> nodes = WeightedNodes({8, 4, 3, 1, 0, -1, NAN, 0.5}, storage);
     DartArea area;
     BuildWeightLevels(nodes, area);
     // (4, 8] | (2, 4] | (1, 2] | (0.5, 1] | (0.25, 0.5]
@@ -205,7 +260,7 @@ TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
         ASSERT_EQ(level.nodes.size(), expected[d].size()) << d;
         double sum = 0;
         for (size_t k = 0; k < expected[d].size(); ++k) {
-            EXPECT_EQ(level.nodes.At(level.nodes.SlotOfRank(k))->weight, expected[d][k]);
+            EXPECT_EQ(level.nodes.At(level.nodes.SlotOfRank(k)).node()->weight, expected[d][k]);
             sum += expected[d][k];
         }
         EXPECT_EQ(level.sum, sum);
@@ -215,15 +270,15 @@ TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
 
 TEST(WeightLevelsTest, LevelThatEmptiesHasSumExactlyZeroAndIsNeverChosen) {
     std::vector<TriangleNode> storage;
-    const std::vector<TriangleNode*> nodes = WeightedNodes({1.0, 0.1 + 0.2, 0.4, 0.45}, storage);
+    const std::vector<NodeRef> nodes = WeightedNodes({1.0, 0.1 + 0.2, 0.4, 0.45}, storage);
     DartArea area;
     area.generator.seed(5);
     BuildWeightLevels(nodes, area);
     ASSERT_EQ(area.levels.size(), 2u);
     // Empty level 1 (the last level) first, leaving rounding error behind.
     for (int i = 0; i < 3; ++i) {
-        NodePick pick{area.levels[1].nodes.At(area.levels[1].nodes.SlotOfRank(0)), 1,
-                      area.levels[1].nodes.SlotOfRank(0)};
+        const NodeRef ref = area.levels[1].nodes.At(area.levels[1].nodes.SlotOfRank(0));
+        NodePick pick{ref, ref.node(), 1, area.levels[1].nodes.SlotOfRank(0)};
         LeaveLevel(area, pick);
     }
     EXPECT_EQ(area.levels[1].sum, 0.0);
@@ -237,7 +292,7 @@ TEST(WeightLevelsTest, LevelThatEmptiesHasSumExactlyZeroAndIsNeverChosen) {
         EXPECT_EQ(pick.level, 0u);
         EXPECT_EQ(pick.node, &storage[0]);
     }
-    NodePick last{&storage[0], 0, area.levels[0].nodes.SlotOfRank(0)};
+    NodePick last{NodeRef::Node(&storage[0]), &storage[0], 0, area.levels[0].nodes.SlotOfRank(0)};
     LeaveLevel(area, last);
     NodePick none;
     EXPECT_FALSE(PickTriangle(area, none));
@@ -245,7 +300,7 @@ TEST(WeightLevelsTest, LevelThatEmptiesHasSumExactlyZeroAndIsNeverChosen) {
 
 TEST(WeightLevelsTest, PickFrequencyFollowsWeight) {
     std::vector<TriangleNode> storage;
-    const std::vector<TriangleNode*> nodes = WeightedNodes({4, 1, 2, 1}, storage);
+    const std::vector<NodeRef> nodes = WeightedNodes({4, 1, 2, 1}, storage);
     DartArea area;
     area.generator.seed(11);
     BuildWeightLevels(nodes, area);
@@ -280,9 +335,8 @@ TEST(WeightLevelsTest, RefineDropsCoveredAndTinyChildrenAndClassesTheRest) {
         DartArea area;
         FillGrid(area.grid, c.records);
         std::vector<TriangleNode> storage{root};
-        std::vector<TriangleNode*> nodes{&storage[0]};
-        BuildWeightLevels(nodes, area);
-        NodePick pick{&storage[0], 0, 0};
+        BuildWeightLevels({NodeRef::Node(&storage[0])}, area);
+        NodePick pick{NodeRef::Node(&storage[0]), &storage[0], 0, 0};
         RefineTriangle(area, pick, nullptr, c.minDistance);
         EXPECT_EQ(area.ownedNodes.size(), c.survivors) << c.name;
         size_t inLevels = 0;
@@ -309,9 +363,8 @@ TEST(WeightLevelsTest, RefineWithMaskClampsHeavyChildrenToLevelZeroAndDropsUnusa
         DartArea area;
         FillGrid(area.grid, {});
         std::vector<TriangleNode> storage{root};
-        std::vector<TriangleNode*> nodes{&storage[0]};
-        BuildWeightLevels(nodes, area);
-        NodePick pick{&storage[0], 0, 0};
+        BuildWeightLevels({NodeRef::Node(&storage[0])}, area);
+        NodePick pick{NodeRef::Node(&storage[0]), &storage[0], 0, 0};
         RefineTriangle(area, pick, &mask, 0.0);
         if (value == 3.0f) {
             ASSERT_EQ(area.levels.size(), 1u);
@@ -453,39 +506,119 @@ TEST(CoverageTest, SiblingsAgreeWithTheSingleSearchWhateverRecordIsTriedFirst) {
     }
 }
 
+// A root of the picked kind is expanded from the mesh; split, it becomes a
+// lasting node of the area when textures may read the children's parent.
+TEST(WeightLevelsTest, PickedRootIsExpandedFromTheMeshAndSplitUnderALastingParent) {
+    const DistributionLibrary::Mesh mesh =
+        MeshOf({{{{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}}, {{{5, 5, 0}, {6, 5, 0}, {5, 6, 0}}}});
+    RootTriangles roots;
+    AddAllRoots(mesh, roots);
+    for (bool recycle : {false, true}) {
+        DartArea area;
+        FillGrid(area.grid, {});
+        area.roots = &roots;
+        area.recycleNodes = recycle;
+        area.generator.seed(3);
+        BuildWeightLevels({NodeRef::Root(0), NodeRef::Root(1)}, area);
+        EXPECT_EQ(area.totalWeight, 8.5) << recycle;
+        NodePick pick;
+        // Root 0 holds 8 of the 8.5: a few picks find it.
+        for (int i = 0; i < 50 && pick.ref != NodeRef::Root(0); ++i)
+            ASSERT_TRUE(PickTriangle(area, pick));
+        ASSERT_TRUE(pick.ref == NodeRef::Root(0));
+        EXPECT_EQ(pick.node->p1, Point3D(4, 0, 0));
+        EXPECT_EQ(pick.node->weight, 8.0);
+        EXPECT_EQ(pick.node->root, 0);
+        EXPECT_EQ(pick.node->parent, nullptr);
+        std::vector<int32_t> maskTriangles;
+        FunctionTexture mask([&](int32_t triangle, float, float) {
+            maskTriangles.push_back(triangle);
+            return 1.0f;
+        });
+        RefineTriangle(area, pick, recycle ? nullptr : &mask, 0.0);
+        EXPECT_NEAR(area.totalWeight, 8.5, 1e-12) << recycle;
+        if (recycle) {
+            EXPECT_EQ(area.ownedNodes.size(), 4u);
+            continue;
+        }
+        ASSERT_EQ(area.ownedNodes.size(), 5u);
+        const TriangleNode& lasting = area.ownedNodes[0];
+        EXPECT_EQ(lasting.p2, Point3D(0, 4, 0));
+        EXPECT_EQ(lasting.root, 0);
+        EXPECT_EQ(maskTriangles, std::vector<int32_t>(12, 0));
+        for (size_t k = 1; k < 5; ++k) {
+            const TriangleNode& child = area.ownedNodes[k];
+            EXPECT_EQ(child.parent, &lasting) << k;
+            double u = 0.25, v = 0.25;
+            const Point3D inChild = At(child, u, v);
+            ToRootCoordinates(child, u, v);
+            ExpectNear(At(lasting, u, v), inChild);
+        }
+    }
+}
+
+// The full node a kept reference names.
+const TriangleNode& Resolve(NodeRef ref, const RootTriangles& roots, TriangleNode& scratch) {
+    if (!ref.IsRoot()) return *ref.node();
+    roots.Expand(ref.triangle(), scratch);
+    return scratch;
+}
+
 TEST(PresplitTest, KeepsUncoveredNodesBelowTheThresholdWithTheirTotalWeight) {
     NeighbourGrid grid;
     FillGrid(grid, {Disc({1.0, 1.0, 0.0}, 1.5)}, 8);
-    NodeArena nodes;
-    nodes.Add(RootNode({0, 0, 0}, {8, 0, 0}, {0, 8, 0}));
-    TriangleNode bad = RootNode({0, 0, 0}, {NAN, 0, 0}, {0, 1, 0});
-    nodes.Add(bad);
-    std::vector<TriangleNode*> kept;
-    const double total = PresplitTriangles(1.5, grid, nullptr, nodes, kept);
-    double sum = 0;
-    for (const TriangleNode* n : kept) {
-        const double extent =
-            std::max({std::fabs(n->p1.x - n->p0.x), std::fabs(n->p2.x - n->p0.x),
-                      std::fabs(n->p1.y - n->p0.y), std::fabs(n->p2.y - n->p0.y)});
-        EXPECT_LT(extent, 1.5);
-        EXPECT_FALSE(IsTriangleCovered(grid, *n));
-        sum += n->weight;
+    DistributionLibrary::Mesh mesh = MeshOf({{{{0, 0, 0}, {8, 0, 0}, {0, 8, 0}}},
+                                             {{{0, 0, 0}, {NAN, 0, 0}, {0, 1, 0}}},
+                                             {{{6, 6, 0}, {7, 6, 0}, {6, 7, 0}}},
+                                             {{{5, 6, 0}, {6, 6, 0}, {5, 7, 0}}},
+                                             {{{4, 6, 0}, {5, 6, 0}, {4, 7, 0}}}});
+    mesh.triangles[3].enabled = false;
+    mesh.triangles[4].vertex[2] = 99;
+    RootTriangles roots;
+    AddAllRoots(mesh, roots);
+    for (bool parallel : {false, true}) {
+        NodeArena nodes;
+        std::vector<NodeRef> kept;
+        const double total = PresplitTriangles(1.5, grid, nullptr, roots, parallel, nodes, kept);
+        double sum = 0;
+        TriangleNode scratch;
+        for (const NodeRef ref : kept) {
+            const TriangleNode& n = Resolve(ref, roots, scratch);
+            const double extent =
+                std::max({std::fabs(n.p1.x - n.p0.x), std::fabs(n.p2.x - n.p0.x),
+                          std::fabs(n.p1.y - n.p0.y), std::fabs(n.p2.y - n.p0.y)});
+            EXPECT_LT(extent, 1.5);
+            EXPECT_FALSE(IsTriangleCovered(grid, n));
+            sum += n.weight;
+        }
+        EXPECT_EQ(total, sum);
+        // The small triangle is kept whole, first; the large one's 64 leaves of
+        // area 0.5, less those under the disc, follow. The disabled triangle
+        // and the one naming a missing vertex are no roots.
+        ASSERT_FALSE(kept.empty());
+        EXPECT_TRUE(kept[0] == NodeRef::Root(2)) << parallel;
+        for (size_t i = 1; i < kept.size(); ++i) EXPECT_FALSE(kept[i].IsRoot()) << parallel;
+        EXPECT_LT(kept.size(), 65u);
+        EXPECT_GT(kept.size(), 51u);
+        EXPECT_NEAR(total, 0.5 + 0.5 * (kept.size() - 1), 1e-9);
+        // The split root is the first full node, its four children next.
+        ASSERT_GT(nodes.size(), 5u);
+        EXPECT_EQ(nodes[0].child, -1);
+        EXPECT_EQ(nodes[0].p1, Point3D(8, 0, 0));
+        for (size_t k = 1; k < 5; ++k) EXPECT_EQ(nodes[k].parent, &nodes[0]);
     }
-    EXPECT_EQ(total, sum);
-    // 8 / 2^3 = 1 per edge: 64 leaves of area 0.5, less those under the disc.
-    EXPECT_LT(kept.size(), 64u);
-    EXPECT_GT(kept.size(), 50u);
-    EXPECT_NEAR(total, 0.5 * kept.size(), 1e-9);
 }
 
 TEST(PresplitTest, MaskWeightsChildrenAndKeepsZeroWeightChildren) {
     NeighbourGrid grid;
     FillGrid(grid, {}, 8);
     FunctionTexture zero = ConstantTexture(0.0f);
+    const DistributionLibrary::Mesh mesh = MeshOf({{{{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}}});
+    RootTriangles roots;
+    AddAllRoots(mesh, roots);
     NodeArena nodes;
-    nodes.Add(RootNode({0, 0, 0}, {4, 0, 0}, {0, 4, 0}));
-    std::vector<TriangleNode*> kept;
-    EXPECT_EQ(PresplitTriangles(3.0, grid, &zero, nodes, kept), 0.0);
+    std::vector<NodeRef> kept;
+    EXPECT_EQ(PresplitTriangles(3.0, grid, &zero, roots, false, nodes, kept), 0.0);
     EXPECT_EQ(kept.size(), 4u);
     EXPECT_EQ(nodes.size(), 5u);
 }
@@ -495,9 +628,13 @@ TEST(PresplitTest, SplittingWithoutEndIsStoppedAsOutOfMemory) {
     // gives: it would need billions of splits.
     NeighbourGrid grid;
     FillGrid(grid, {}, 2);
+    const DistributionLibrary::Mesh mesh = MeshOf({{{{0, 0, 0}, {1e6, 0, 0}, {0, 1e6, 0}}}});
+    RootTriangles roots;
+    AddAllRoots(mesh, roots);
     NodeArena nodes;
-    nodes.Add(RootNode({0, 0, 0}, {1e6, 0, 0}, {0, 1e6, 0}));
-    std::vector<TriangleNode*> kept;
-    EXPECT_THROW(PresplitTriangles(1.0, grid, nullptr, nodes, kept, 10000), std::bad_alloc);
+    std::vector<NodeRef> kept;
+    EXPECT_THROW(PresplitTriangles(1.0, grid, nullptr, roots, false, nodes, kept, 10000),
+                 std::bad_alloc);
+    // The split root and at most the budget of children.
     EXPECT_LE(nodes.size(), 10001u);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <new>
 #include <random>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "TestDoubles.h"
 #include "engine/AreaSplit.h"
 #include "engine/DartAlgorithm.h"
+#include "engine/TriangleLevels.h"
 
 using DistributionLibrary::DartAlgorithm;
 using DistributionLibrary::DistributionParameters;
@@ -99,6 +101,101 @@ TEST(ParallelAreasTest, ObstacleAreaIndicesFollowTheMarginRule) {
         EXPECT_EQ(std::vector<int32_t>(indices, indices + n), c.expected)
             << "g=" << c.g << " u=" << c.u << " A=" << c.A;
     }
+}
+
+// What a kept node is, wherever it is stored.
+struct KeptNode {
+    bool root;
+    DL::Point3D p0, p1, p2;
+    double weight;
+    bool operator==(const KeptNode& b) const {
+        return root == b.root && p0 == b.p0 && p1 == b.p1 && p2 == b.p2 && weight == b.weight;
+    }
+};
+
+std::vector<KeptNode> Described(const std::vector<DL::NodeRef>& kept,
+                                const DL::RootTriangles& roots) {
+    std::vector<KeptNode> described;
+    for (const DL::NodeRef ref : kept) {
+        DL::TriangleNode n;
+        if (ref.IsRoot())
+            roots.Expand(ref.triangle(), n);
+        else
+            n = *ref.node();
+        described.push_back({ref.IsRoot(), n.p0, n.p1, n.p2, n.weight});
+    }
+    return described;
+}
+
+// The set-up tests roots and sorts nodes into areas on the worker pool, in
+// chunks: the outcome must be the one of a walk in triangle order. The
+// heightfield has more triangles than one chunk, steep ones the pre-split
+// splits and flat ones it keeps whole, and discs that cover some.
+TEST(ParallelAreasTest, SetUpOnTheWorkerPoolKeepsTriangleOrder) {
+    const DL::Mesh mesh = fixtures::makeHeightfield(100.0, 200, 10.0);
+    ASSERT_GT(mesh.triangles.size(), 70000u);
+    DL::RootTriangles roots;
+    roots.Reset(&mesh);
+    for (size_t j = 0; j < mesh.triangles.size(); ++j)
+        if (roots.Qualifies(static_cast<int32_t>(j)))
+            roots.Add(static_cast<int32_t>(j), mesh.triangles[j].area);
+    DL::NeighbourGrid grid;
+    grid.Reset(mesh.boxMin, 10.0, 11, 11, 3);
+    for (const DL::Point3D& at : {DL::Point3D{20, 20, 5}, DL::Point3D{71, 43, 5}}) {
+        DL::CellRecord disc;
+        disc.position = at;
+        disc.coverRadius = 8.0;
+        DL::CellKey key;
+        ASSERT_TRUE(grid.CellOfPoint(at, key));
+        grid.Append(key, disc, DL::Matrix3x4());
+    }
+    DL::NodeArena nodesInOrder, nodesAtOnce;
+    std::vector<DL::NodeRef> inOrder, atOnce;
+    const double totalInOrder =
+        DL::PresplitTriangles(0.6, grid, nullptr, roots, false, nodesInOrder, inOrder);
+    const double totalAtOnce =
+        DL::PresplitTriangles(0.6, grid, nullptr, roots, true, nodesAtOnce, atOnce);
+    EXPECT_EQ(totalAtOnce, totalInOrder);
+    EXPECT_EQ(nodesAtOnce.size(), nodesInOrder.size());
+    EXPECT_GT(nodesInOrder.size(), 0u);
+    EXPECT_TRUE(Described(atOnce, roots) == Described(inOrder, roots));
+    EXPECT_TRUE(inOrder.front().IsRoot() && !inOrder.back().IsRoot());
+
+    // Whole roots only, so that a list's order shows as rising triangles.
+    DL::NodeArena unused;
+    std::vector<DL::NodeRef> whole;
+    DL::PresplitTriangles(1e9, grid, nullptr, roots, true, unused, whole);
+    const double areaSize = 25.0, margin = 2.5;
+    std::map<DL::CellKey, std::vector<DL::NodeRef>> assignment;
+    std::vector<DL::NodeRef> remainder;
+    DL::AssignTrianglesToAreas(mesh.boxMin, mesh.extent(), areaSize, margin, roots, whole,
+                               assignment, remainder);
+    size_t assigned = remainder.size();
+    const auto rising = [](const std::vector<DL::NodeRef>& list) {
+        for (size_t i = 1; i < list.size(); ++i)
+            if (!(list[i - 1].triangle() < list[i].triangle())) return false;
+        return true;
+    };
+    EXPECT_TRUE(rising(remainder));
+    EXPECT_EQ(assignment.size(), 16u);
+    for (const auto& [key, list] : assignment) {
+        assigned += list.size();
+        EXPECT_TRUE(rising(list)) << key.x << " " << key.y << " " << key.z;
+        const int32_t cube[3] = {key.x, key.y, key.z};
+        for (const DL::NodeRef ref : list) {
+            DL::TriangleNode n;
+            roots.Expand(ref.triangle(), n);
+            for (const DL::Point3D& c : {n.p0, n.p1, n.p2}) {
+                const double at[3] = {c.x - mesh.boxMin.x, c.y - mesh.boxMin.y,
+                                      c.z - mesh.boxMin.z};
+                for (int a = 0; a < 3; ++a) {
+                    ASSERT_GE(at[a], cube[a] * areaSize - 1e-9) << ref.triangle();
+                    ASSERT_LT(at[a], (cube[a] + 1) * areaSize - margin) << ref.triangle();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(assigned, whole.size());
 }
 
 TEST(ParallelAreasTest, CopiesKeepTheirSpacingAcrossAreasOnAPlaneAndASphere) {
