@@ -17,6 +17,7 @@
 #include "host/heap.h"
 #include "host/base_interface.h"
 #include "host/reference.h"
+#include "host/remap_dir.h"
 #include "host/object_display.h"
 #include "host/object.h"
 #include "host/tri_object.h"

@@ -1,5 +1,7 @@
 #include "host/mtl.h"
 
+#include "host/remap_dir.h"
+
 void MultiMtl::SetNumSubMtls(int n) {
     if (n < 0) n = 0;
     for (int i = NumSubMtls() - 1; i >= n; --i) ReplaceReference(i, nullptr);
@@ -15,3 +17,13 @@ void MultiMtl::SetReference(int i, RefTargetHandle target) {
 }
 
 MultiMtl* NewDefaultMultiMtl() { return new MultiMtl; }
+
+ReferenceTarget* MultiMtl::Clone(RemapDir& remap) {
+    auto* copy = new MultiMtl;
+    copy->SetName(GetName());
+    copy->SetNumSubMtls(NumSubMtls());
+    for (int i = 0; i < NumSubMtls(); ++i)
+        copy->SetSubMtl(i, static_cast<Mtl*>(remap.CloneRef(GetSubMtl(i))));
+    BaseClone(this, copy, remap);
+    return copy;
+}

@@ -35,6 +35,9 @@ public:
     int NumSubMtls() override { return static_cast<int>(subs_.size()); }
     Mtl* GetSubMtl(int i) override;
     void SetSubMtl(int i, Mtl* m) override { ReplaceReference(i, m); }
+    // A new multi-material of the same name whose sub-materials are remap's
+    // clones of these.
+    ReferenceTarget* Clone(RemapDir& remap) override;
 
     int NumRefs() override { return NumSubMtls(); }
     RefTargetHandle GetReference(int i) override { return GetSubMtl(i); }

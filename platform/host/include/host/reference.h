@@ -90,6 +90,9 @@ public:
 
     bool IsRefTarget() override { return true; }
     virtual ReferenceTarget* Clone(RemapDir&) { return nullptr; }
+    // The host's part of every Clone: records to as the clone of from in
+    // remap, so the rest of the operation finds it.
+    virtual void BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap);
 
     // Delivers a message to every dependent; a dependent that answers
     // REF_SUCCEED passes it on to its own dependents when propagate is set

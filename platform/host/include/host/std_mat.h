@@ -21,6 +21,8 @@ public:
     void SetSubTexmap(int i, Texmap* map) override { ReplaceReference(i, map); }
     int NumRefs() override { return kMapSlots; }
     RefTargetHandle GetReference(int i) override { return GetSubTexmap(i); }
+    // The same name and diffuse colour; the texture maps are shared.
+    ReferenceTarget* Clone(RemapDir& remap) override;
 
 protected:
     void SetReference(int i, RefTargetHandle target) override;
