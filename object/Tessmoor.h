@@ -220,6 +220,37 @@ public:
     // The active group, null when the active index names none.
     Group* ActiveGroup() override;
 
+    // Group and preset operations (GroupOperations.cpp). Each refreshes the
+    // rollouts it concerns; an index out of range changes nothing.
+    // Appends a copy of the active group's settings named "<name> (Copy)", or
+    // a new unnamed group when none is active; advances the group counter.
+    Group* CloneActiveGroup();
+    // Removes the active group and its pending edits; the active index keeps
+    // its position or moves to the new last group. False when none is active.
+    bool DeleteActiveGroup();
+    void MoveActiveGroupUp();
+    void MoveActiveGroupDown();
+    void RenameActiveGroup(const std::wstring& name);
+    // Stores the active group's controls, then makes the group at index
+    // active (none for an index out of range).
+    void SelectGroup(int index);
+    // Replaces every group (and its pending edits) by copies of the preset's
+    // and takes its convex hull and multithread options. True.
+    bool ApplyPreset(const Preset& preset);
+    // The configuration's preset at index, remembered as the chosen one;
+    // false, changing nothing, for an index out of range.
+    bool ApplyPresetByIndex(int index);
+    // The preset file at path, named after the file; false, changing
+    // nothing, when the file cannot be read.
+    bool LoadPresetFile(const std::wstring& path);
+    // Writes every group and the two options; false, after an "Error" box,
+    // when the file cannot be written.
+    bool SavePresetFile(const std::wstring& path);
+    // Holds the node as the target (none for null) and shows its name. True.
+    bool SetTarget(INode* node);
+    GenerationOptions GetGenerationOptions() const;
+    void GetExportGrouping(bool& groupByGroups, bool& groupByInstances) const;
+
     // Target and model sources.
     // Lists the target material's usable bitmap textures and turns off every
     // group texture rule whose texture is no longer listed. A target that is
@@ -310,6 +341,8 @@ public:
     std::vector<GroupEntry> groups;
     int32_t activeGroupIndex = -1;
     int32_t nextGroupNumber = 0;
+    // The configuration preset last chosen, -1 for none.
+    int32_t presetIndex = -1;
     GroupId nextGroupId = 1;
 
     // The members of each role (see the map at the top).

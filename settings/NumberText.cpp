@@ -30,6 +30,9 @@ const char* ReadNumber(const char* p, const char* end, T& value) {
     }
     // from_chars takes a minus itself; a second sign is no number.
     if (p == end || *p == '+' || *p == '-') return nullptr;
+    // A hex number would read as its leading 0 and silently store 0: it is no
+    // number here, so the field keeps what it had.
+    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return nullptr;
     if constexpr (std::is_integral_v<T>) {
         // Read wide so that the most negative int32 fits before the sign.
         int64_t wide = 0;

@@ -15,8 +15,9 @@ using ScanTarget = std::variant<int32_t*, float*, double*>;
 // locale: "%d" reads an int32, "%f" a float, "%lf" a double (each after any
 // blanks), a blank matches any run of blanks (also none), any other character
 // must match itself. targets receive the conversions in order; their kinds must
-// match the format. A number that is not finite or does not fit its target ends
-// the scan as a non-number would. Returns the number of targets stored.
+// match the format. A number that is not finite, does not fit its target or is
+// written in hex ("0x10") ends the scan as a non-number would. Returns the
+// number of targets stored.
 int ScanText(const std::string& text, const char* format,
              std::initializer_list<ScanTarget> targets);
 

@@ -322,11 +322,23 @@ bool WritePresetFile(const Preset& preset, const std::wstring& path) {
     AddTextElement(doc, *parameters, "multithread", preset.multithread ? "true" : "false");
     root->InsertEndChild(parameters);
 
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    // A reader turns a raw carriage return into a line feed, so a name that
+    // holds one would come back changed; as a character reference it reads
+    // back as it was. The printer itself writes none, so every one is a name's.
+    std::string text;
+    text.reserve(static_cast<size_t>(printer.CStrSize()));
+    for (const char* c = printer.CStr(); *c != '\0'; ++c) {
+        if (*c == '\r')
+            text += "&#13;";
+        else
+            text += *c;
+    }
+
     std::FILE* file = OpenFile(path, "w");
     if (file == nullptr) return false;
-    tinyxml2::XMLPrinter printer(file);
-    doc.Print(&printer);
-    const bool printed = std::ferror(file) == 0;
+    const bool printed = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const bool closed = std::fclose(file) == 0;
     return printed && closed;
 }

@@ -113,6 +113,17 @@ TEST(DefaultsFile, ReadsKeywordsCaseInsensitivelyAndStopsAtTheFirstUnknownElemen
              EXPECT_EQ(d.minDistance, 0.0);
              EXPECT_EQ(d.maxDistance, 2.5);
          }},
+        // A hand-edited hex number must not read as its leading 0.
+        {"a number in hex keeps the field's previous value",
+         "<defaults><mindistance>0x10</mindistance><maxdistance>0X2</maxdistance>"
+         "<limit>-0x20</limit><minscale>0.5</minscale></defaults>",
+         true,
+         [&builtIn](const GroupDefaults& d) {
+             EXPECT_EQ(d.minDistance, builtIn.minDistance);
+             EXPECT_EQ(d.maxDistance, builtIn.maxDistance);
+             EXPECT_EQ(d.limit, builtIn.limit);
+             EXPECT_EQ(d.minScale, 0.5);
+         }},
         {"a broken document yields no nodes, so nothing of it applies",
          "<defaults><minscale>2</minscale><maxscale>3", false,
          [](const GroupDefaults& d) { EXPECT_EQ(d.minScale, 1.0); }},

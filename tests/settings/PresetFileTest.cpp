@@ -117,6 +117,16 @@ void ExpectSameSettings(const Group& read, const Group& written) {
     }
 }
 
+// A reader turns raw line ends into line feeds; names that hold a carriage
+// return must still come back as they were written.
+Group WithCarriageReturns(Group group) {
+    group.name = L"cr\rcrlf\r\nlf\nend\r";
+    ModelSet& layer = group.modelSets[LayerObjects].at(0);
+    layer.name = L"Layer\r1";
+    layer.models.at(0).name = L"\rtree\r\n";
+    return group;
+}
+
 TEST(PresetFile, WriteThenReadGivesBackEveryGroupAndOption) {
     const PluginConfig config = MakeConfig();
     struct Case {
@@ -129,6 +139,7 @@ TEST(PresetFile, WriteThenReadGivesBackEveryGroupAndOption) {
          false,
          true},
         {{MakeGroup(config, L"\u00DCberall \u6797 \U0001F332", false)}, true, false},
+        {{WithCarriageReturns(MakeGroup(config, L"", true))}, true, true},
         {{}, false, false},
     };
     for (const auto& c : cases) {
