@@ -9,11 +9,14 @@
 #include "TestModule.h"
 #include "engine/StoredForms.h"
 #include "host/chunk_craft.h"
+#include "host/class_directory.h"
 #include "host/host_app.h"
 #include "host/saved_references.h"
 #include "host/scene_file.h"
+#include "host/scene_io.h"
 #include "object/SceneFileChunks.h"
 #include "object/Tessmoor.h"
+#include "object/TessmoorClassDesc.h"
 #include "settings/GroupChunks.h"
 #include "settings/PluginConfig.h"
 #include "ui/DialogProcHolders.h"
@@ -611,4 +614,49 @@ TEST_F(SceneFileChunksTest, SavingAnEditedObjectFirstPullsTheRolloutsState) {
     Saved(object);
     SetEditedObject(nullptr);
     EXPECT_EQ(hooks.Count("StoreGroupFromUI"), 1);
+}
+
+TEST_F(SceneFileChunksTest, AScatteredSceneComesBackWholeInAFreshScene) {
+    // The host makes the loaded object through its class, as it would from the module.
+    struct Listed {
+        Listed() { ClassDirectory::AddClass(GetTessmoorClassDesc()); }
+        ~Listed() { ClassDirectory::RemoveClass(GetTessmoorClassDesc()); }
+    } listed;
+    auto* object = new Tessmoor(false);
+    INode* shown = GetCOREInterface()->CreateObjectNode(object);
+    shown->SetName(L"Cobblane001");
+    INode* ground = NewNode(L"Ground");
+    INode* rock = NewNode(L"Rock");
+    object->ReplaceReference(Tessmoor::TARGET_REF, ground);
+    object->models.records = {RecordOf(L"Rock", false, -1, 1.0)};
+    object->models.footprints = {FootprintOf(1.0)};
+    object->SetModelNode(0, rock);
+    AddSampledGroup(*object, L"placed", {0, 0, 0});
+    const GroupId id = object->groups.back().id;
+    object->deletion.deletionPending = true;
+    object->deletion.keepBits[id] = {true, false, true};
+    object->deletion.undoStack.push_back({{{id, 1}}, {}});
+
+    ChunkSave save;
+    ASSERT_EQ(SaveScene(&save), IO_OK);
+    HostApp::ResetScene();
+    ChunkLoad load(save.Bytes());
+    ASSERT_EQ(LoadScene(&load), IO_OK);
+
+    INode* shownAgain = GetCOREInterface()->GetINodeByName(L"Cobblane001");
+    ASSERT_NE(shownAgain, nullptr);
+    auto* loaded = dynamic_cast<Tessmoor*>(shownAgain->GetObjectRef());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->target.node, GetCOREInterface()->GetINodeByName(L"Ground"));
+    ASSERT_EQ(loaded->models.records.size(), 1u);
+    EXPECT_EQ(loaded->models.records[0].node, GetCOREInterface()->GetINodeByName(L"Rock"));
+    EXPECT_NE(loaded->models.displayMaterial, nullptr);
+    ASSERT_EQ(loaded->groups.size(), 2u);
+    const Group& group = *loaded->groups[1];
+    ASSERT_EQ(group.samples.size(), 3u);
+    EXPECT_EQ(group.samples[2].transform.m[3][0], 2.0);
+    EXPECT_TRUE(loaded->deletion.deletionPending);
+    EXPECT_EQ(loaded->deletion.keepBits.at(loaded->groups[1].id), (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(loaded->IsSamplePresent(loaded->groups[1].id, 1));
+    ASSERT_EQ(loaded->deletion.undoStack.size(), 1u);
 }
