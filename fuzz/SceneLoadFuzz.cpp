@@ -2,7 +2,8 @@
 // chunk. Beyond the sanitizers' findings, a load must leave the reader's
 // nesting in step and the object consistent and saveable: display orders are
 // permutations, samples name model records, keep bits and undo steps name
-// groups and samples that exist, library slots stay within the entries read.
+// groups and samples that exist, library slots stay within the entries read,
+// the stored distribution mesh's triangles name its own vertices.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,6 +50,8 @@ void CheckObject(Cobblane::Tessmoor& object, size_t inputSize) {
         }
         for (Cobblane::GroupId id : step.frozenGroups) Require(GroupOf(object, id) != nullptr);
     }
+    const auto& surface = object.generation.distributionMesh;
+    for (const auto& triangle : surface.triangles) Require(surface.hasValidCorners(triangle));
     // Every library slot is below the number of entries, each of which took
     // at least a chunk header of the input.
     Require(object.models.libraryMap.size() <= inputSize / HostApp::kChunkHeaderBytes);
