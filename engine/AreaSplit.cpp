@@ -120,7 +120,7 @@ void AssignTrianglesToAreas(const Point3D& boxMin, const Point3D& extent, double
     const double origin[3] = {boxMin.x, boxMin.y, boxMin.z};
     std::vector<ChunkAssignment> chunks((kept.size() + kAssignChunk - 1) / kAssignChunk);
     std::atomic<bool> outOfMemory{false};
-    RunOnWorkers(chunks.size(), [&](size_t c) {
+    RunTasks(true, chunks.size(), [&](size_t c) {
         try {
             ChunkAssignment& chunk = chunks[c];
             // Neighbouring nodes mostly share a cube: its list is kept at hand.

@@ -19,8 +19,8 @@ namespace DistributionLibrary {
 // list in assignment; appends the others to remainder. Every list keeps the
 // order of kept. Nodes are shared, not copied; roots are expanded from
 // roots. Area counts that do not fit leave every node to the remainder. The
-// nodes are tested on the worker pool. Throws std::bad_alloc when memory
-// runs out.
+// nodes are tested on the worker pool when there are more than a chunk of
+// them. Throws std::bad_alloc when memory runs out.
 void AssignTrianglesToAreas(const Point3D& boxMin, const Point3D& extent, double areaSize,
                             double margin, const RootTriangles& roots,
                             const std::vector<NodeRef>& kept,

@@ -238,6 +238,12 @@ void DartAlgorithm::SetUpPasses(bool parallel, int32_t areaCells, int32_t margin
     // The areas share one budget for flat cell tables; beyond it their grids
     // hash their cells.
     const uint64_t flatCells = NeighbourGrid::kFlatCellLimit / std::max<size_t>(areaMap.size(), 1);
+    // Below this much work (nodes to sort into levels, obstacle records to
+    // test per area) the passes are set up on the calling thread: starting
+    // the threads would cost more than the work.
+    constexpr size_t kPoolWorthWork = size_t(1) << 16;
+    size_t work = areaMap.size() * obstacles.size();
+    for (const Pass& pass : passes) work += pass.nodes->size();
     std::atomic<bool> outOfMemory{false};
     const auto setUp = [&](size_t i) {
         const Pass& pass = passes[i];
@@ -251,7 +257,7 @@ void DartAlgorithm::SetUpPasses(bool parallel, int32_t areaCells, int32_t margin
             outOfMemory = true;
         }
     };
-    RunTasks(parallel, passes.size(), setUp);
+    RunTasks(parallel && work >= kPoolWorthWork, passes.size(), setUp);
     if (outOfMemory) throw std::bad_alloc();
 }
 
