@@ -139,6 +139,7 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
     std::vector<bool>& bits = deletion.keepBits[entry.id];
     if (bits.size() < entry->samples.size()) bits.resize(entry->samples.size(), true);
     bits[static_cast<size_t>(sample)] = false;
+    ++deletion.keepBitsRevision;
     if (!entry->frozen) {
         entry->frozen = true;
         SetGroupRowFrozen(static_cast<int>(position), true);
@@ -369,6 +370,7 @@ bool Tessmoor::UndoLastDeletion() {
         if (position < 0 || bits == deletion.keepBits.end()) continue;
         const size_t j = static_cast<size_t>(deleted.second);
         if (j < bits->second.size()) bits->second[j] = true;
+        ++deletion.keepBitsRevision;
         const auto& samples = groups[static_cast<size_t>(position)]->samples;
         if (j < samples.size())
             grid.Insert(DistributionLibrary::translation(samples[j].transform), deleted);

@@ -18,6 +18,9 @@ struct DeletionState {
     std::map<int32_t, bool> deletedTriangles;
     // A sample of a group with an entry here is present only while its bit is set.
     std::map<GroupId, std::vector<bool>> keepBits;
+    // Counts changes of bits in place, so that what is built over the keep
+    // bits (the render sample index) knows to build again.
+    uint64_t keepBitsRevision = 0;
     bool deletionPending = false;
     SampleGrid sampleGrid;
 };

@@ -152,6 +152,38 @@ public:
     void StoreDisplayOptions(bool placeholders, int32_t index, bool limit, float fraction,
                              int32_t count);
 
+    // Render meshes and the render hand-off (RenderState.cpp). Render
+    // samples are the present samples of the visible groups, in order.
+    // Hands the model nodes and one world transform per render record and
+    // per node showing the object to a new instancer object, made by class
+    // ID through the host, and gives it a node for the render; nothing is
+    // handed over when no such class answers. A render begun again first
+    // deletes the node of the last one. 0.
+    int RenderBegin(TimeValue t, ULONG flags = 0) override;
+    // Deletes the render node (and so the instancer's object) while the
+    // scene still has it and empties the render data. 0.
+    int RenderEnd(TimeValue t) override;
+    // The render samples' count; 0 while render meshes are off.
+    int NumberOfRenderMeshes() override;
+    // The model's mesh of render sample meshNumber, which the model record
+    // keeps (needDelete false); null for a sample whose model index names no
+    // record, or a number out of range.
+    Mesh* GetMultipleRenderMesh(TimeValue t, INode* node, View& view, BOOL& needDelete,
+                                int meshNumber) override;
+    // The sample's transform in the node's object space, valid forever; for
+    // a sample without a mesh, meshTM is left alone and the validity is NEVER.
+    void GetMultipleRenderMeshTM(TimeValue t, INode* node, View& view, int meshNumber,
+                                 Matrix3& meshTM, Interval& meshTMValid) override;
+    // Rebuilds the render model nodes (the records' nodes, in record order,
+    // skipping records without one) and one render record per render sample
+    // whose model has a node. True.
+    bool BuildRenderData();
+    // The model index of render sample i; -1 out of range or when it names
+    // no model record.
+    int32_t GetRenderSampleModel(int i);
+    // The sample's host matrix; false where GetRenderSampleModel is -1.
+    bool GetRenderSampleTM(int i, Matrix3& out);
+
     // Render data for other plug-ins; empty between renders.
     uint64_t GetModelNodeCount() override { return render.modelNodes.size(); }
     INode** GetModelNodes() override { return render.modelNodes.data(); }
@@ -374,6 +406,11 @@ private:
                    const DistributionLibrary::Point3D& p, const DistributionLibrary::Point3D& dir,
                    double dirLength, double r2, bool& stepOpened);
     void DeleteOwnLayer();
+    // Brings the render sample index up to date with the groups and keep bits.
+    void UpdateRenderSampleIndex();
+    // Render sample i itself; null out of range.
+    const DistributionLibrary::Sample* FindRenderSample(int i);
+    void ReleaseRenderNode();
     void OnReferenceDeleted(RefTargetHandle sender);
     // Sub-materials of every record holding the node, then the nodes shown.
     void FollowModelMaterial(RefTargetHandle sender);

@@ -14,8 +14,14 @@ class Object;
 class ViewExp;
 class SnapInfo;
 class IPoint2;
-class View;
 class CreateMouseCallBack;
+
+// The renderer's view while it asks objects for render meshes; objects that
+// ignore the view only pass it on.
+class View {
+public:
+    virtual ~View() = default;
+};
 
 // What evaluating a node's pipeline yields.
 class ObjectState {
