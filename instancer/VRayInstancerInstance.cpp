@@ -86,19 +86,12 @@ VUtils::Vector ToVector(const VUtils::TracePoint& p) {
 }  // namespace
 
 VUtils::Transform InverseObjectTransform(const VUtils::Transform& tm) {
-    // Element (r, c): row r of column c.
-    auto e = [&](int r, int c) { return static_cast<double>(tm.m.f[c][r]); };
+    // Row r of column c.
+    double a[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) a[r][c] = tm.m.f[c][r];
     double inv[3][3];
-    inv[0][0] = e(1, 1) * e(2, 2) - e(1, 2) * e(2, 1);
-    inv[0][1] = e(0, 2) * e(2, 1) - e(0, 1) * e(2, 2);
-    inv[0][2] = e(0, 1) * e(1, 2) - e(0, 2) * e(1, 1);
-    inv[1][0] = e(1, 2) * e(2, 0) - e(1, 0) * e(2, 2);
-    inv[1][1] = e(0, 0) * e(2, 2) - e(0, 2) * e(2, 0);
-    inv[1][2] = e(0, 2) * e(1, 0) - e(0, 0) * e(1, 2);
-    inv[2][0] = e(1, 0) * e(2, 1) - e(1, 1) * e(2, 0);
-    inv[2][1] = e(0, 1) * e(2, 0) - e(0, 0) * e(2, 1);
-    inv[2][2] = e(0, 0) * e(1, 1) - e(0, 1) * e(1, 0);
-    const double det = e(0, 0) * inv[0][0] + e(0, 1) * inv[1][0] + e(0, 2) * inv[2][0];
+    const double det = Adjugate3(a, inv);
     VUtils::Matrix m = VUtils::Matrix::identity();
     if (det != 0.0 && std::isfinite(det)) {
         bool finite = true;

@@ -47,6 +47,29 @@ TEST(HostMatrixTest, IdentityFlagsAreClearedByChanges) {
     EXPECT_EQ(m.GetTrans(), Point3(1, 2, 3));
 }
 
+TEST(HostMatrixTest, AdjugateTimesTheMatrixIsTheDeterminantTimesTheIdentity) {
+    struct Case {
+        const char* name;
+        double a[3][3];
+        double det;
+    };
+    const Case cases[] = {
+        {"turned and scaled", {{0, 2, 0}, {-3, 0, 0}, {0, 0, 0.5}}, 3.0},
+        {"sheared", {{1, 0.5, 0.25}, {0, 2, 1}, {4, 0, 1}}, 2.0},
+        {"singular", {{1, 2, 3}, {2, 4, 6}, {0, 1, 1}}, 0.0},
+    };
+    for (const Case& c : cases) {
+        double adj[3][3];
+        EXPECT_DOUBLE_EQ(Adjugate3(c.a, adj), c.det) << c.name;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) {
+                double v = 0.0;
+                for (int j = 0; j < 3; ++j) v += c.a[r][j] * adj[j][k];
+                EXPECT_NEAR(v, r == k ? c.det : 0.0, 1e-12) << c.name << " (" << r << ", " << k << ")";
+            }
+    }
+}
+
 TEST(HostIntervalTest, ForeverEmptyAndIntersection) {
     EXPECT_TRUE(Interval().Empty());
     EXPECT_TRUE(FOREVER.InInterval(0));

@@ -53,6 +53,11 @@ inline Point3 operator*(const Point3& p, const Matrix3& a) { return a.PointTrans
 
 // The matrix that undoes m; a singular m yields the identity.
 Matrix3 Inverse(const Matrix3& m);
+// The adjugate (transposed cofactors) of the 3x3 matrix a, indexed
+// [row][column], computed in double precision; returns the determinant.
+// adj / determinant is the inverse when the determinant is neither zero nor
+// non-finite: what a singular matrix gives is the caller's choice.
+double Adjugate3(const double a[3][3], double adj[3][3]);
 Matrix3 TransMatrix(const Point3& p);
 Matrix3 ScaleMatrix(const Point3& s);
 // Turns m by q before m's own transform.
