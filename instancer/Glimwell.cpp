@@ -1,5 +1,7 @@
 #include "instancer/Glimwell.h"
 
+#include "instancer/GlimwellClassDesc.h"
+#include "instancer/GlimwellCreateCallBack.h"
 #include "instancer/GlimwellResources.h"
 #include "instancer/VRayInstancerInstance.h"
 
@@ -13,6 +15,8 @@ MSTR StringOrEmpty(int id) {
 }
 
 }  // namespace
+
+Glimwell::Glimwell() { GetGlimwellClassDesc()->MakeAutoParamBlocks(this); }
 
 void Glimwell::GetClassName(MSTR& s) { s = StringOrEmpty(3); }
 
@@ -28,6 +32,27 @@ void Glimwell::ReleaseInterface(ULONG id, void* i) {
 }
 
 MSTR Glimwell::SubAnimName(int) { return StringOrEmpty(4); }
+
+IParamBlock2* Glimwell::GetParamBlock(int) { return dynamic_cast<IParamBlock2*>(parameters_); }
+
+IParamBlock2* Glimwell::GetParamBlockByID(short id) {
+    IParamBlock2* block = GetParamBlock(0);
+    return block && block->ID() == id ? block : nullptr;
+}
+
+void Glimwell::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
+    GetGlimwellClassDesc()->BeginEditParams(ip, this, flags, prev);
+}
+
+void Glimwell::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
+    GetGlimwellClassDesc()->EndEditParams(ip, this, flags, next);
+}
+
+CreateMouseCallBack* Glimwell::GetCreateMouseCallBack() {
+    GlimwellCreateCallBack& callback = GlimwellCreateCallBack::Get();
+    callback.SetObject(this);
+    return &callback;
+}
 
 RefResult Glimwell::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&,
                                      RefMessage message, BOOL) {

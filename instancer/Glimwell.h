@@ -13,7 +13,9 @@ namespace Cobblane {
 
 class Glimwell : public GeomObject, public VUtils::VRenderObject, public CommonRenderInterface {
 public:
-    Glimwell() = default;
+    // Asks the class descriptor for the automatic parameter blocks; the
+    // class declares none, so none is made.
+    Glimwell();
     // Also what deleting through the render-object part runs.
     ~Glimwell() override = default;
 
@@ -27,14 +29,22 @@ public:
     void ReleaseInterface(ULONG id, void* i) override;
     using GeomObject::GetInterface;
 
-    // One sub-animatable and one parameter block slot (reference 0). No block
-    // is ever made and the host has none to set, so the block queries are null.
+    // One sub-animatable and one parameter block slot (reference 0), whatever
+    // the index. The object makes no block, so the slot holds one only when
+    // the host sets reference 0.
     int NumSubs() override { return 1; }
     Animatable* SubAnim(int) override { return parameters_; }
     MSTR SubAnimName(int) override;
     int NumParamBlocks() override { return 1; }
-    IParamBlock2* GetParamBlock(int) override { return nullptr; }
-    IParamBlock2* GetParamBlockByID(short) override { return nullptr; }
+    IParamBlock2* GetParamBlock(int) override;
+    // The block in the slot when its ID is id; null otherwise.
+    IParamBlock2* GetParamBlockByID(short id) override;
+
+    // The class descriptor takes part in the object's edit.
+    void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+    void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
+    // The creation callback, which places the object at the first point.
+    CreateMouseCallBack* GetCreateMouseCallBack() override;
     int NumRefs() override { return 1; }
     RefTargetHandle GetReference(int i) override { return i == 0 ? parameters_ : nullptr; }
     // Clears the slot when its target is deleted; success for every message.

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "InstancerFixtures.h"
+#include "instancer/GlimwellClassDesc.h"
+#include "instancer/GlimwellCreateCallBack.h"
 
 using namespace Cobblane;
 using namespace InstancerFixtures;
@@ -114,10 +116,93 @@ TEST(GlimwellObject, IsInvisibleOutsideItsRenderInstances) {
     EXPECT_EQ(box.pmax, Point3(4, 5, 6));
 
     BOOL needDelete = TRUE;
-    // The host's view is never read here.
-    alignas(16) unsigned char viewStorage[64] = {};
-    Mesh* mesh = object.GetRenderMesh(0, nullptr, *reinterpret_cast<View*>(viewStorage), needDelete);
+    View view;
+    Mesh* mesh = object.GetRenderMesh(0, nullptr, view, needDelete);
     EXPECT_FALSE(needDelete);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->getNumFaces(), 0);
+}
+
+TEST(GlimwellObject, CreationPlacesTheObjectAtTheFirstPointAndStops) {
+    Glimwell object;
+    CreateMouseCallBack* callback = object.GetCreateMouseCallBack();
+    ASSERT_EQ(callback, &GlimwellCreateCallBack::Get());
+    EXPECT_EQ(GlimwellCreateCallBack::Get().Object(), &object);
+
+    ViewExp view;
+    view.SetSize(800, 600);
+    view.SetOrthographic(CameraLookAt(Point3(0, 0, 100), Point3(0, 0, 0), Point3(0, 1, 0)), 80.0f);
+    ViewExp closed;
+    closed.Invalidate();
+    const IPoint2 mouse(500, 150);
+    const Point3 snapped(10, 15, 0);  // 100 pixels right, 150 up, at 10 pixels a unit
+
+    struct Case {
+        const char* name;
+        ViewExp* view;
+        int msg;
+        int point;
+        int result;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"press at point 0", &view, MOUSE_POINT, 0, CREATE_STOP, true},
+        {"move at point 0", &view, MOUSE_MOVE, 0, CREATE_STOP, true},
+        {"press at point 1", &view, MOUSE_POINT, 1, CREATE_STOP, false},
+        {"abort", &view, MOUSE_ABORT, 0, CREATE_ABORT, false},
+        {"free move", &view, MOUSE_FREEMOVE, 0, CREATE_STOP, false},
+        {"no view", nullptr, MOUSE_POINT, 0, CREATE_STOP, false},
+        {"closed view", &closed, MOUSE_POINT, 0, CREATE_STOP, false},
+    };
+    for (const Case& c : cases) {
+        Matrix3 mat;
+        EXPECT_EQ(callback->proc(c.view, c.msg, c.point, 0, mouse, mat), c.result) << c.name;
+        if (c.placed) {
+            EXPECT_EQ(mat.GetTrans(), snapped) << c.name;
+            EXPECT_EQ(mat.flags & Matrix3::POS_IDENT, 0u) << c.name;
+            EXPECT_EQ(view.LastSnapFlags(), 1u) << c.name;
+        } else {
+            EXPECT_EQ(mat, Matrix3()) << c.name << ": the matrix is left alone";
+            EXPECT_EQ(mat.flags, Matrix3::MAT_IDENT) << c.name;
+        }
+    }
+
+    // Through the host's creation mode: one press makes the node there.
+    INode* node = CreateObjectByMouse(GetGlimwellClassDesc(), &view, {{MOUSE_POINT, 0, mouse, 0}});
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(dynamic_cast<Glimwell*>(node->GetObjectRef()), nullptr);
+    EXPECT_EQ(node->GetNodeTM(0).GetTrans(), snapped);
+    HostApp::ResetScene();
+}
+
+TEST(GlimwellObject, TheParameterSlotAnswersForABlockTheHostPutThere) {
+    auto* object = new Glimwell;
+    EXPECT_EQ(object->GetReference(0), nullptr) << "the class declares no block to make";
+    ParamBlockDesc2 desc(4, L"parameters", nullptr, 0, 0);
+    auto* block = new IParamBlock2(&desc);
+    object->ReplaceReference(0, block);
+    EXPECT_EQ(object->GetParamBlock(0), block);
+    EXPECT_EQ(object->GetParamBlock(5), block) << "whatever the index";
+    EXPECT_EQ(object->SubAnim(2), block);
+    EXPECT_EQ(object->GetParamBlockByID(4), block);
+    EXPECT_EQ(object->GetParamBlockByID(3), nullptr);
+
+    // The host deletes the block: the slot forgets it.
+    block->NotifyTargetDeleted();
+    delete block;
+    EXPECT_EQ(object->GetReference(0), nullptr);
+    EXPECT_EQ(object->GetParamBlockByID(4), nullptr);
+    object->DeleteThis();
+}
+
+TEST(GlimwellObject, EditingHandsTheObjectToItsClassDescriptor) {
+    Glimwell object;
+    Glimwell other;
+    GlimwellClassDesc* desc = GetGlimwellClassDesc();
+    object.BeginEditParams(nullptr, 0, nullptr);
+    EXPECT_EQ(desc->EditedObject(), &object);
+    other.EndEditParams(nullptr, 0, nullptr);
+    EXPECT_EQ(desc->EditedObject(), &object) << "only the edited object's end closes the edit";
+    object.EndEditParams(nullptr, 0, &other);
+    EXPECT_EQ(desc->EditedObject(), nullptr);
 }
