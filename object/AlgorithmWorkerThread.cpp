@@ -77,6 +77,9 @@ void AlgorithmWorkerThread::SetInputs(INode* target_, DistributionLibrary::IAlgo
     inverseTargetTM = inverseTargetTM_;
     onlyDeletedAreas = onlyDeletedAreas_;
     deletedTriangles = std::move(deletedTriangles_);
+    // The worker and the engine's area threads must not call into the host
+    // scene: the textures become plain copies here, on the UI thread.
+    LoadTextureSources();
 }
 
 void AlgorithmWorkerThread::SetControls(HWND okButton_, HWND dialog_, HWND statusText,
@@ -134,6 +137,30 @@ bool AlgorithmWorkerThread::Finished() const {
 bool AlgorithmWorkerThread::Cancelled() const {
     std::shared_lock<std::shared_mutex> lock(jobLock);
     return cancel;
+}
+
+void AlgorithmWorkerThread::LoadTextureSources() {
+    textures.clear();
+    for (const std::unique_ptr<Group>& group : groups) {
+        if (!group->enabled || group->frozen) continue;
+        for (const TextureBlock* block :
+             {&group->maskTexture, &group->scaleTexture, &group->distanceTexture}) {
+            if (!block->use) continue;
+            const TextureKey key(block->slot.id, block->invert);
+            if (textures.count(key) != 0) continue;
+            auto source = std::make_unique<BitmapTextureSource>();
+            textures[key] = source->Load(target, block->slot.id, block->invert)
+                                ? std::move(source)
+                                : nullptr;
+        }
+    }
+}
+
+DistributionLibrary::ITextureSource* AlgorithmWorkerThread::TextureFor(
+    const TextureBlock& block) const {
+    if (!block.use) return nullptr;
+    const auto it = textures.find(TextureKey(block.slot.id, block.invert));
+    return it == textures.end() ? nullptr : it->second.get();
 }
 
 void AlgorithmWorkerThread::Run() {
@@ -244,10 +271,9 @@ bool AlgorithmWorkerThread::PrepareGroup(const Group& group) {
     if (parameters.minDistance > parameters.maxDistance)
         std::swap(parameters.minDistance, parameters.maxDistance);
     parameters.seed = group.seed;
-    // Texture rules are not read yet: every group places as if they were off.
-    parameters.mask = nullptr;
-    parameters.scaleTexture = nullptr;
-    parameters.distanceTexture = nullptr;
+    parameters.mask = TextureFor(group.maskTexture);
+    parameters.scaleTexture = TextureFor(group.scaleTexture);
+    parameters.distanceTexture = TextureFor(group.distanceTexture);
 
     if (group.useLimit) {
         // A damaged scene may hold any limit: the difference is kept in range.

@@ -12,8 +12,10 @@
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "object/BitmapTextureSource.h"
 #include "engine/DistributionParameters.h"
 #include "engine/IAlgorithm.h"
 #include "engine/Mesh.h"
@@ -37,6 +39,8 @@ public:
     AlgorithmWorkerThread& operator=(const AlgorithmWorkerThread&) = delete;
 
     // Borrows the target node and the algorithm; takes the rest as its own.
+    // UI thread: copies the texture rules' bitmaps and map channels from the
+    // target, one per (sub-texmap, invert) that an enabled, unfrozen group uses.
     void SetInputs(INode* target, DistributionLibrary::IAlgorithm* algorithm,
                    DistributionLibrary::Mesh mesh, GenerationOptions options,
                    std::vector<ModelRecord> records,
@@ -81,7 +85,13 @@ public:
     }
 
 private:
+    // One loaded texture per (sub-texmap, invert) that a generated group uses.
+    using TextureKey = std::pair<int32_t, bool>;
+
     static void ThreadEntry(AlgorithmWorkerThread* job);
+    void LoadTextureSources();
+    // The loaded source for a texture rule; null when it is off or did not load.
+    DistributionLibrary::ITextureSource* TextureFor(const TextureBlock& block) const;
     // Pass 1: clears, keeps or erases each group's samples and hands the kept
     // ones to the engine as obstacles; returns the number of groups to generate.
     int32_t ClearOrKeepSamples();
@@ -104,6 +114,7 @@ private:
     Matrix3 inverseTargetTM;
     std::map<int32_t, bool> deletedTriangles;
     bool onlyDeletedAreas = false;
+    std::map<TextureKey, std::unique_ptr<BitmapTextureSource>> textures;
     ReportProgressGui progress;
     // Serialises CancelOrClose with the final step; taken before jobLock.
     std::mutex jobMutex;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/DartAlgorithm.h"
 #include "engine/Mesh.h"
 #include "object/AlgorithmWorkerThread.h"
 #include "object/GenerationOptions.h"
@@ -14,8 +15,15 @@ struct GenerationState {
     // Set while a generation runs, a preset replaces the groups or a model
     // mesh is re-read.
     bool busy = false;
+    // Set only while Generate merges library models, so that the host's
+    // edit calls the merge causes leave the rollouts alone.
+    bool editBusy = false;
+    // Set by the first generation whose result was taken.
+    bool hasResult = false;
     // The target mesh of the last generation, in the target's object space.
     DistributionLibrary::Mesh distributionMesh;
+    // The engine every generation of this object runs; the job borrows it.
+    DistributionLibrary::DartAlgorithm algorithm;
     // The running generation; Generate makes it, applying its result ends it.
     std::unique_ptr<AlgorithmWorkerThread> job;
 };

@@ -246,7 +246,7 @@ public:
     // not selected, with all of its models selected; not yet in the list.
     std::unique_ptr<Group> NewGroup() const;
     // Appends a new group named "Group <n>" and returns it.
-    Group* AddGroup();
+    Group* AddGroup() override;
     // Appends the group under a new id and returns the id.
     GroupId AdoptGroup(std::unique_ptr<Group> group);
     // The active group, null when the active index names none.
@@ -361,6 +361,25 @@ public:
     // quotes, then the sample's 4x3 matrix (ExportState.cpp). False, after
     // an "Error" box, when the file cannot be opened or written.
     bool ExportMatrices(const std::wstring& path) const;
+
+    // Generate (GenerationState.cpp).
+    // Fills the enabled, unfrozen groups anew (or, with onlyDeletedAreas, only
+    // the target triangles whose samples were deleted) behind the modal
+    // progress dialog, and takes the result when the user presses OK. Refuses,
+    // after an error box, without a target, a group, a usable scale or a
+    // model; does nothing while a generation runs. Commits pending deletions.
+    void Generate(bool onlyDeletedAreas) override;
+    // False, after a box naming the first one, when an enabled, unfrozen
+    // group's scale range reaches below 1e-6.
+    bool CheckModelScale();
+    // The target's triangle mesh at the current time as the engine's mesh,
+    // in the target's object space; empty when the target has none.
+    void BuildDistributionMesh(DistributionLibrary::Mesh& out);
+    // Takes the job's groups, models and mesh into the object (ok) or drops
+    // them, then joins and deletes the job.
+    void ApplyGenerationResult(bool ok);
+    // Stores the active group's rollout controls into it.
+    void CommitActiveGroup();
 
     // What the rollouts write into the object.
     void SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,

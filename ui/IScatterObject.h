@@ -17,6 +17,10 @@ public:
                                       int tryLimit) = 0;
     // The Convert / Export rollout's grouping flags.
     virtual void SetExportFlags(bool groupByGroups, bool groupByInstances) = 0;
+    // Appends a new group from the defaults and returns it.
+    virtual Group* AddGroup() = 0;
+    // The Generate button (false) and the regenerate button (true).
+    virtual void Generate(bool onlyDeletedAreas) = 0;
     // The running generation, null between generations.
     virtual IGenerationJob* GenerationJob() = 0;
 

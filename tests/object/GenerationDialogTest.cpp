@@ -31,6 +31,8 @@ public:
     Group* ActiveGroup() override { return nullptr; }
     void SetGenerationOptions(bool, bool, bool, int) override {}
     void SetExportFlags(bool, bool) override {}
+    Group* AddGroup() override { return nullptr; }
+    void Generate(bool) override {}
     IGenerationJob* GenerationJob() override { return job; }
 
 private:

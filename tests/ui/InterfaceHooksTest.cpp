@@ -31,6 +31,8 @@ public:
     }
     void SetGenerationOptions(bool, bool, bool, int) override { ++optionsSet; }
     void SetExportFlags(bool, bool) override { ++flagsSet; }
+    Group* AddGroup() override { return nullptr; }
+    void Generate(bool) override {}
     IGenerationJob* GenerationJob() override { return nullptr; }
     int activeGroupAsked = 0;
     int optionsSet = 0;

@@ -14,45 +14,57 @@ bool Mesh::setNumFaces(int n) {
     faces_.resize(static_cast<size_t>(n));
     for (MeshMap& map : maps_)
         if (map.supported) map.tf.resize(static_cast<size_t>(n));
+    for (MeshMap& map : hiddenMaps_)
+        if (map.supported) map.tf.resize(static_cast<size_t>(n));
     return true;
 }
 
+MeshMap* Mesh::MapAt(int mp) {
+    return const_cast<MeshMap*>(static_cast<const Mesh*>(this)->MapAt(mp));
+}
+
+const MeshMap* Mesh::MapAt(int mp) const {
+    if (mp < 0) return mp >= -NUM_HIDDENMAPS ? &hiddenMaps_[-1 - mp] : nullptr;
+    return mp < getNumMaps() ? &maps_[static_cast<size_t>(mp)] : nullptr;
+}
+
 BOOL Mesh::mapSupport(int mp) const {
-    return mp >= 0 && mp < getNumMaps() && maps_[static_cast<size_t>(mp)].supported;
+    const MeshMap* map = MapAt(mp);
+    return map != nullptr && map->supported;
 }
 
 void Mesh::setMapSupport(int mp, BOOL support) {
-    if (mp < 0) return;
     if (mp >= getNumMaps()) {
         if (!support) return;
         maps_.resize(static_cast<size_t>(mp) + 1);
     }
-    MeshMap& map = maps_[static_cast<size_t>(mp)];
+    MeshMap* map = MapAt(mp);
+    if (map == nullptr) return;
     if (support) {
-        map.supported = true;
-        map.tf.resize(faces_.size());
+        map->supported = true;
+        map->tf.resize(faces_.size());
     } else {
-        map = MeshMap();
+        *map = MeshMap();
     }
 }
 
 int Mesh::getNumMapVerts(int mp) const {
-    return mapSupport(mp) ? static_cast<int>(maps_[static_cast<size_t>(mp)].tv.size()) : 0;
+    return mapSupport(mp) ? static_cast<int>(MapAt(mp)->tv.size()) : 0;
 }
 
 void Mesh::setNumMapVerts(int mp, int n) {
-    if (mapSupport(mp) && n >= 0) maps_[static_cast<size_t>(mp)].tv.resize(static_cast<size_t>(n));
+    if (mapSupport(mp) && n >= 0) MapAt(mp)->tv.resize(static_cast<size_t>(n));
 }
 
 Point3* Mesh::mapVerts(int mp) {
     if (!mapSupport(mp)) return nullptr;
-    auto& tv = maps_[static_cast<size_t>(mp)].tv;
+    auto& tv = MapAt(mp)->tv;
     return tv.empty() ? nullptr : tv.data();
 }
 
 TVFace* Mesh::mapFaces(int mp) {
     if (!mapSupport(mp)) return nullptr;
-    auto& tf = maps_[static_cast<size_t>(mp)].tf;
+    auto& tf = MapAt(mp)->tf;
     return tf.empty() ? nullptr : tf.data();
 }
 

@@ -127,5 +127,6 @@ IOResult Mesh::Load(ILoad* iload) {
     faces_ = std::move(faces);
     // Map channels are not stored: they would no longer match the faces.
     maps_.clear();
+    for (MeshMap& map : hiddenMaps_) map = MeshMap();
     return IO_OK;
 }

@@ -60,6 +60,10 @@ public:
     std::vector<TVFace> tf;
 };
 
+constexpr int MAP_SHADING = -1;
+constexpr int MAP_ALPHA = -2;
+constexpr int NUM_HIDDENMAPS = 2;
+
 class Mesh : public MaxSDK::Graphics::IMeshDisplay2 {
 public:
     int getNumVerts() const { return static_cast<int>(vertices_.size()); }
@@ -84,7 +88,8 @@ public:
     // a vertex that is not there) leaves this mesh as it was: IO_ERROR.
     IOResult Load(ILoad* iload);
 
-    // Map channels: 0 is vertex colour, 1 and up texture coordinates.
+    // Map channels: 0 is vertex colour, 1 and up texture coordinates; the
+    // hidden channels MAP_SHADING (-1) and MAP_ALPHA (-2) take the same calls.
     int getNumMaps() const { return static_cast<int>(maps_.size()); }
     // A channel the mesh does not have is not supported.
     BOOL mapSupport(int mp) const;
@@ -127,9 +132,15 @@ public:
     int DisplayPreparations() const { return displayPreparations_; }
 
 private:
+    // The channel's map, null for a channel outside both lists.
+    MeshMap* MapAt(int mp);
+    const MeshMap* MapAt(int mp) const;
+
     std::vector<Point3> vertices_;
     std::vector<Face> faces_;
     std::vector<MeshMap> maps_;
+    // Channel -1 - i.
+    MeshMap hiddenMaps_[NUM_HIDDENMAPS];
     DisplayFailure displayFailure_ = DisplayFailure::None;
     int displayPreparations_ = 0;
 };
