@@ -1,34 +1,31 @@
-// A terminal progress bar fed by the engine's progress reports.
+// The terminal's copy of the progress dialog: one line with the dialog's
+// group text, its overall bar and its status text.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-#include "IReportProgress.h"
-
 namespace demo {
 
-class ProgressBar : public DistributionLibrary::IReportProgress {
+class ProgressBar {
 public:
-    // Redraws in place when `out` is a terminal; otherwise draws only the
+    // Redraws in place when `out` is a terminal; otherwise writes only the
     // finished line, so that logs stay readable.
     explicit ProgressBar(std::FILE* out);
 
-    // The caption shown before the bar for the next group.
-    void SetCaption(std::string caption) { caption_ = std::move(caption); }
-
-    void Start(int32_t expected) override;
-    void Report(int32_t placed) override;
-    void Finish(int32_t placed) override;
+    // The dialog as it stands: position of the overall bar in [0, range].
+    void Show(const std::string& group, int position, int range, const std::string& status);
+    // Draws the last state as a finished line.
+    void Done();
 
 private:
-    void draw(int32_t placed, bool done);
+    void Draw();
 
     std::FILE* out_;
     bool interactive_;
-    std::string caption_;
-    int32_t expected_ = 0;
-    int lastFilled_ = -1;
+    std::string group_, status_;
+    int position_ = 0, range_ = 100;
+    std::string lastLine_;
 };
 
 }  // namespace demo

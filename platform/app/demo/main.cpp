@@ -1,57 +1,36 @@
-// cobblane_demo: the engine's main job on built-in data. Scatters rocks, trees
-// and grass over a hilly terrain and checks the spacing of the result.
+// cobblane_demo: a headless host session. Loads the Tessmoor module as the
+// host does, builds a scene, creates a scatter object with three groups,
+// generates through the progress dialog (a scripted user presses OK) and
+// checks the spacing of the result.
 //
-//   cobblane_demo [--multithread]
+//   cobblane_demo [--multithread] [--small]
 #include <cstdio>
 #include <cstring>
 
-#include "DartAlgorithm.h"
-#include "MeshBuilders.h"
-#include "ModelLibrary.h"
-#include "ScatterScene.h"
+#include "HostSession.h"
 
 int main(int argc, char** argv) {
-    bool multithread = false;
+    demo::HostSession session;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--multithread") == 0) {
-            multithread = true;
+            session.multithread = true;
+        } else if (std::strcmp(argv[i], "--small") == 0) {
+            session.small = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--multithread]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--multithread] [--small]\n", argv[0]);
             return 2;
         }
     }
 
     std::printf("Cobblane demo\n\n");
-    const std::vector<demo::BuiltInModel> models = demo::loadBuiltInModels();
-    demo::printFootprints(models);
-
-    const double size = 200, amplitude = 8;
-    const int quads = 400;
-    const DistributionLibrary::Mesh terrain = fixtures::makeHeightfield(size, quads, amplitude);
-    std::printf("\nTerrain: %.0f x %.0f hills of height +-%.0f, %zu triangles\n", size, size,
-                amplitude, terrain.triangles.size());
-    std::printf("Scattering (%s):\n", multithread ? "parallel areas" : "single thread");
-
-    DistributionLibrary::DartAlgorithm engine;
-    DistributionLibrary::IAlgorithm& algorithm = engine;
-    const std::vector<demo::GroupPlan> groups = demo::builtInGroups();
-    const std::vector<demo::GroupOutcome> outcomes =
-        demo::scatter(algorithm, terrain, models, groups, multithread, stdout);
-
-    std::printf("\n%-6s %9s %9s  %s\n", "group", "copies", "time", "spacing");
-    std::size_t total = 0, faults = 0;
-    double seconds = 0;
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-        const demo::GroupOutcome& o = outcomes[i];
-        total += o.samples.size();
-        seconds += o.seconds;
-        faults += o.tooClose;
-        std::printf("%-6s %9zu %7.0fms  ", o.name.c_str(), o.samples.size(), o.seconds * 1000);
-        if (o.tooClose == 0)
-            std::printf("ok: every copy at least %.2f from every other\n", groups[i].minDistance);
-        else
-            std::printf("FAULT: %zu pairs closer than %.2f\n", o.tooClose, groups[i].minDistance);
-    }
-    std::printf("%-6s %9zu %7.0fms\n", "total", total, seconds * 1000);
-    return faults == 0 ? 0 : 1;
+    // The user's steps, in order; each later step needs the earlier ones.
+    using Step = bool (*)(demo::HostSession&);
+    const Step steps[] = {demo::LoadTessmoor, demo::BuildScene, demo::CreateScatterObject,
+                          demo::SetGroups,    demo::Generate};
+    bool ok = true;
+    for (Step step : steps)
+        if (!(ok = step(session))) break;
+    if (ok) ok = demo::ReportGroups(session);
+    demo::CloseSession(session);
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,49 @@
+// A headless host session: the steps a user takes in the host application to
+// scatter models with Tessmoor, one function per step, sharing one session.
+// Each step prints what it did and returns false, with the reason printed,
+// when the session cannot go on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoScene.h"
+#include "PluginLoader.h"
+#include "object/Tessmoor.h"
+
+namespace demo {
+
+struct HostSession {
+    // Smaller terrain and groups, for a quick check.
+    bool small = false;
+    bool multithread = false;
+    std::unique_ptr<PluginModule> module;
+    Terrain terrain;
+    Cobblane::Tessmoor* object = nullptr;
+    INode* objectNode = nullptr;
+    // Seconds each generated group took, as the progress dialog showed them.
+    std::vector<double> groupSeconds;
+};
+
+// Points the plug-in at the sample install folder and loads the Tessmoor
+// module through the host's plug-in loader.
+bool LoadTessmoor(HostSession& session);
+// The terrain with its masked material, and the model layer.
+bool BuildScene(HostSession& session);
+// Creates a scatter object from the module's class, shows it through a node
+// and picks the terrain as its target.
+bool CreateScatterObject(HostSession& session);
+// Trees from the install folder's library, rocks on the mask's patches and
+// grass between them from the model layer.
+bool SetGroups(HostSession& session);
+// Presses Generate: the progress dialog runs with the terminal showing its
+// bar, and a scripted user presses OK once it is enabled.
+bool Generate(HostSession& session);
+// Prints each group's count, time and spacing check; false when a pair of
+// copies stands too close.
+bool ReportGroups(const HostSession& session);
+// Empties the scene, then unloads the module.
+void CloseSession(HostSession& session);
+
+}  // namespace demo
