@@ -89,6 +89,12 @@ public:
     template <typename Visit>
     bool VisitNearBox(const Point3D& lo, const Point3D& hi, double reach, int64_t maxFineCells,
                       Visit&& visit) const;
+    // Builds the finer index now (with base's), so that searches made from
+    // several threads at once only read the grid.
+    void BuildSearchIndex() const {
+        fineAtHand();
+        if (base != nullptr) base->fineAtHand();
+    }
     // Keys of the cells that hold own records, in key order; for merging area
     // grids (visit a cell's own records with VisitOwnCell).
     std::vector<CellKey> OwnKeys() const;

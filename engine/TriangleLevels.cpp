@@ -199,6 +199,8 @@ double PresplitTriangles(double threshold, const NeighbourGrid& grid, ITextureSo
     // what follows from them happens in triangle order.
     const size_t triangles = roots.mesh()->triangles.size();
     std::vector<uint8_t> verdicts(triangles, kDrop);
+    // A search may build the grid's finer index; tests at once must only read.
+    if (parallel) grid.BuildSearchIndex();
     RunTasks(parallel, (triangles + kRootChunk - 1) / kRootChunk, [&](size_t c) {
         const size_t end = std::min(triangles, (c + 1) * kRootChunk);
         for (size_t j = c * kRootChunk; j < end; ++j) {

@@ -139,22 +139,25 @@ TEST(ParallelAreasTest, SetUpOnTheWorkerPoolKeepsTriangleOrder) {
     for (size_t j = 0; j < mesh.triangles.size(); ++j)
         if (roots.Qualifies(static_cast<int32_t>(j)))
             roots.Add(static_cast<int32_t>(j), mesh.triangles[j].area);
+    // Small discs on the surface: searches of them use the grid's finer
+    // index, which tests at once must not build.
     DL::NeighbourGrid grid;
     grid.Reset(mesh.boxMin, 10.0, 11, 11, 3);
-    for (const DL::Point3D& at : {DL::Point3D{20, 20, 5}, DL::Point3D{71, 43, 5}}) {
+    for (size_t v = 0; v < mesh.vertices.size(); v += 1500) {
         DL::CellRecord disc;
-        disc.position = at;
-        disc.coverRadius = 8.0;
+        disc.position = mesh.vertices[v].position();
+        disc.coverRadius = 1.5;
         DL::CellKey key;
-        ASSERT_TRUE(grid.CellOfPoint(at, key));
+        ASSERT_TRUE(grid.CellOfPoint(disc.position, key));
         grid.Append(key, disc, DL::Matrix3x4());
     }
     DL::NodeArena nodesInOrder, nodesAtOnce;
     std::vector<DL::NodeRef> inOrder, atOnce;
-    const double totalInOrder =
-        DL::PresplitTriangles(0.6, grid, nullptr, roots, false, nodesInOrder, inOrder);
+    // At once first, while the finer index is still unbuilt.
     const double totalAtOnce =
         DL::PresplitTriangles(0.6, grid, nullptr, roots, true, nodesAtOnce, atOnce);
+    const double totalInOrder =
+        DL::PresplitTriangles(0.6, grid, nullptr, roots, false, nodesInOrder, inOrder);
     EXPECT_EQ(totalAtOnce, totalInOrder);
     EXPECT_EQ(nodesAtOnce.size(), nodesInOrder.size());
     EXPECT_GT(nodesInOrder.size(), 0u);
