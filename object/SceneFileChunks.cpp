@@ -421,6 +421,9 @@ bool LoadChunk(Tessmoor& object, uint16_t id, ILoad* iload, LoadedChunks& loaded
             if (ReadFloats(iload, 3, xyz)) object.display.iconCorner = Point3(xyz[0], xyz[1], xyz[2]);
             break;
         }
+        case CHUNK_PRESET_INDEX:
+            ReadInt32(iload, object.presetIndex);
+            break;
         case CHUNK_CONVEX_HULL:
             ReadBool(iload, options.convexHull);
             break;
@@ -652,6 +655,7 @@ IOResult Tessmoor::Save(ISave* isave) {
         const Point3& c = display.iconCorner;
         return WriteFloats(s, CHUNK_ICON_CORNER, {c.x, c.y, c.z});
     });
+    w.Int32(CHUNK_PRESET_INDEX, presetIndex);
     w.Bool(CHUNK_CONVEX_HULL, generation.options.convexHull);
     w.Bool(CHUNK_MULTITHREAD, generation.options.multithread);
     w.Bool(CHUNK_USE_COLLISION_OBJECTS, generation.options.useCollisionObjects);

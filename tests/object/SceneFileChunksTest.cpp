@@ -119,12 +119,13 @@ TEST_F(SceneFileChunksTest, AMinimalObjectIsStoredInIdOrderWithItsWidths) {
     std::vector<ChunkNode> tree;
     ASSERT_TRUE(ParseChunks(bytes, tree));
     EXPECT_EQ(DescribeChunks(tree),
-              "0[4] 44[4] 45[4] 46[4] 47[12] 49[1] 50[1] 51[1] 52[4] 53[1] 54[4] 55[1] 56[4] "
+              "0[4] 44[4] 45[4] 46[4] 47[12] 48[4] 49[1] 50[1] 51[1] 52[4] 53[1] 54[4] 55[1] 56[4] "
               "57[4] 63[1] 64[1] 65[24] 66[1] 68{78[4] 79[0] 80[4] 81[0] 82[24] 83[24]} 69[1] "
               "70[0] 71[0] 72[0]");
     EXPECT_EQ(FindChunk(tree, {0})->body, BytesOfInt32(1));
     EXPECT_EQ(FindChunk(tree, {44})->body, BytesOfInt32(-1));
     EXPECT_EQ(FindChunk(tree, {52})->body, BytesOfInt32(5000));
+    EXPECT_EQ(FindChunk(tree, {48})->body, BytesOfInt32(-1));
     EXPECT_EQ(FindChunk(tree, {54})->body, BytesOfInt32(-1));
     EXPECT_EQ(FindChunk(tree, {56})->body, BytesOfInt32(1000));
     EXPECT_EQ(FindChunk(tree, {57})->body, BytesOfFloat(1.0f));
@@ -143,6 +144,7 @@ TEST_F(SceneFileChunksTest, ARichObjectComesBackFieldByFieldWithItsReferences) {
     second->frozen = true;
     saved.activeGroupIndex = 1;
     saved.nextGroupNumber = 7;
+    saved.presetIndex = 3;
     saved.SetGenerationOptions(false, false, true, 321);
     saved.models.records = {RecordOf(L"rock1", true, 0, 2.5), RecordOf(L"Box001", false, -1, 1.25)};
     saved.models.footprints = {FootprintOf(2.5), FootprintOf(1.25)};
@@ -214,6 +216,7 @@ TEST_F(SceneFileChunksTest, ARichObjectComesBackFieldByFieldWithItsReferences) {
     }
     EXPECT_EQ(loaded->activeGroupIndex, 1);
     EXPECT_EQ(loaded->nextGroupNumber, 7);
+    EXPECT_EQ(loaded->presetIndex, 3);
     EXPECT_FALSE(loaded->generation.options.convexHull);
     EXPECT_FALSE(loaded->generation.options.multithread);
     EXPECT_TRUE(loaded->generation.options.useCollisionObjects);
@@ -401,11 +404,12 @@ TEST_F(SceneFileChunksTest, DamagedFilesLoadWhatTheyCanAndStayInStep) {
              EXPECT_TRUE(o.groups[0]->samples.empty()) << "no record names model 0";
          }},
         {"unknown, repeated and short chunks",
-         ChunkCraft().Data(99, {1}).Data(44, BytesOfInt32(3)).Data(44, BytesOfInt32(4)).Data(52, {1, 2}).Bytes(),
+         ChunkCraft().Data(99, {1}).Data(44, BytesOfInt32(3)).Data(44, BytesOfInt32(4)).Data(52, {1, 2}).Data(48, {7}).Bytes(),
          IO_OK,
          [](Tessmoor& o) {
              EXPECT_EQ(o.activeGroupIndex, 4);
              EXPECT_EQ(o.generation.options.tryLimit, 5000);
+             EXPECT_EQ(o.presetIndex, -1);
          }},
         {"a fifth model-set list does not swallow the next group",
          Joined({ChunkCraft()
