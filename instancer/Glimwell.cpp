@@ -40,6 +40,13 @@ IParamBlock2* Glimwell::GetParamBlockByID(short id) {
     return block && block->ID() == id ? block : nullptr;
 }
 
+ReferenceTarget* Glimwell::Clone(RemapDir& remap) {
+    auto* clone = new Glimwell();
+    clone->ReplaceReference(0, remap.CloneRef(parameters_));
+    BaseClone(this, clone, remap);
+    return clone;
+}
+
 void Glimwell::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
     GetGlimwellClassDesc()->BeginEditParams(ip, this, flags, prev);
 }

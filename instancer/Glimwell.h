@@ -40,6 +40,10 @@ public:
     // The block in the slot when its ID is id; null otherwise.
     IParamBlock2* GetParamBlockByID(short id) override;
 
+    // A new object whose parameter slot holds the remap's clone of this
+    // object's; the hand-off is not copied, so the clone renders nothing.
+    ReferenceTarget* Clone(RemapDir& remap) override;
+
     // The class descriptor takes part in the object's edit.
     void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
     void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;

@@ -206,3 +206,34 @@ TEST(GlimwellObject, EditingHandsTheObjectToItsClassDescriptor) {
     object.EndEditParams(nullptr, 0, &other);
     EXPECT_EQ(desc->EditedObject(), nullptr);
 }
+
+TEST(GlimwellObject, AClonesSlotHoldsTheBlocksCloneAndItsHandOffIsEmpty) {
+    auto* object = new Glimwell;
+    INode* model = reinterpret_cast<INode*>(0x1000);
+    object->SetModelNodes({model});
+    object->SetInstances({Record(0, 1)});
+    ParamBlockDesc2 desc(4, L"parameters", nullptr, 0, 0);
+    auto* block = new IParamBlock2(&desc);
+    object->ReplaceReference(0, block);
+
+    RemapDir remap;
+    auto* clone = dynamic_cast<Glimwell*>(object->Clone(remap));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(remap.FindMapping(object), clone);
+    IParamBlock2* cloned = clone->GetParamBlock(0);
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_NE(cloned, block);
+    EXPECT_EQ(remap.FindMapping(block), cloned);
+    EXPECT_EQ(cloned->ID(), 4);
+    EXPECT_TRUE(clone->CopyModelNodes().empty());
+    EXPECT_TRUE(clone->CopyInstances().empty());
+    EXPECT_EQ(object->CopyInstances().size(), 1u) << "the source keeps its hand-off";
+
+    // Without a block, the clone's slot stays empty.
+    RemapDir second;
+    auto* bare = new Glimwell;
+    auto* bareClone = dynamic_cast<Glimwell*>(bare->Clone(second));
+    ASSERT_NE(bareClone, nullptr);
+    EXPECT_EQ(bareClone->GetReference(0), nullptr);
+    for (Glimwell* g : {object, clone, bare, bareClone}) g->DeleteThis();
+}

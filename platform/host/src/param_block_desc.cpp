@@ -1,6 +1,7 @@
 #include "host/param_block_desc.h"
 
 #include "host/class_desc.h"
+#include "host/remap_dir.h"
 
 ParamBlockDesc2::ParamBlockDesc2(BlockID id, const MCHAR* internalName, ClassDesc2* owner,
                                  int flags_, int ref_)
@@ -40,4 +41,10 @@ void ClassDesc2::BeginEditParams(IObjParam*, ReferenceMaker* obj, ULONG, Animata
 
 void ClassDesc2::EndEditParams(IObjParam*, ReferenceMaker* obj, ULONG, Animatable*) {
     if (edited_ == obj) edited_ = nullptr;
+}
+
+ReferenceTarget* IParamBlock2::Clone(RemapDir& remap) {
+    auto* clone = new IParamBlock2(desc_);
+    BaseClone(this, clone, remap);
+    return clone;
 }

@@ -35,6 +35,8 @@ public:
     BlockID ID() const { return desc_->ID; }
     ParamBlockDesc2* GetDesc() const { return desc_; }
     Class_ID ClassID() override { return Class_ID(0x82f, 0); }
+    // A new block of the same description.
+    ReferenceTarget* Clone(RemapDir& remap) override;
 
 private:
     ParamBlockDesc2* desc_;
