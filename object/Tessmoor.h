@@ -12,7 +12,8 @@
 //   progress, texture sources: ReportProgressGui.h/.cpp, BitmapTextureSource.h/.cpp
 //   viewport display:          DisplayState (display) -> DisplayState.cpp
 //   deletion and undo:         DeletionState (deletion) -> DeletionState.cpp
-//   conversion, matrix export: ExportState (exporting) -> ExportState.cpp
+//   conversion:                Conversion.h/.cpp (grouping flags in ExportState)
+//   matrix export:             ExportState (exporting) -> ExportState.cpp
 //   render hand-off:           RenderState (render) -> RenderState.cpp
 //   clone, creation, editing:  ClonesAndCreation.cpp
 //   reference messages:        ReferenceMessages.cpp
@@ -32,6 +33,7 @@
 
 #include "host_sdk.h"
 #include "object/CobblaneRenderInterface.h"
+#include "object/Conversion.h"
 #include "object/DeletionState.h"
 #include "object/DisplayState.h"
 #include "object/ExportState.h"
@@ -381,6 +383,32 @@ public:
     // Stores the active group's rollout controls into it.
     void CommitActiveGroup();
 
+    // Conversion (Conversion.cpp). Each commits pending deletions first.
+    bool BuildModelSampleLists(ModelSampleLists& lists) const;
+    // The copies of the visible groups joined into meshes in the object's
+    // space: one, or one per group, per model, or per group and model, named
+    // "Mesh <prefix>[ <group>][ <model>]". The model records' own meshes are
+    // never joined into. False, making nothing, while the object is busy.
+    bool BuildConvertedMeshes(std::vector<ConvertedMesh>& out, bool byGroup, bool byModel,
+                              std::wstring prefix, TimeValue t);
+    // New mesh nodes at the object's node, by the export grouping flags.
+    void ConvertToMesh();
+    // One instance of the model node per copy of a visible group, placed so
+    // that it looks as the copy did, on layers named after the object's node.
+    void ConvertToInstances();
+    int CanConvertToType(Class_ID obtype) override;
+    // Collapse: every copy in one triangle mesh.
+    Object* ConvertToType(TimeValue t, Class_ID obtype) override;
+
+    // Clone and rescale (ClonesAndCreation.cpp).
+    // A new object with deep copies of the groups and of the state that names
+    // them (renamed to the clone's groups), sharing the target and the scene
+    // models, with copies of its library models on a layer of its own.
+    ReferenceTarget* Clone(RemapDir& remap) override;
+    // Scales sample positions, distances, the largest radius, the
+    // distribution mesh (areas by f squared), content box and icon by f.
+    void RescaleWorldUnits(float f) override;
+
     // What the rollouts write into the object.
     void SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,
                               int tryLimit) override;
@@ -394,6 +422,9 @@ public:
     int32_t nextGroupNumber = 0;
     // The configuration preset last chosen, -1 for none.
     int32_t presetIndex = -1;
+    // Set while an operation makes the host change its selection or command
+    // panel, so that the object neither adds nor removes its rollouts meanwhile.
+    bool editBusy = false;
     GroupId nextGroupId = 1;
 
     // The members of each role (see the map at the top).

@@ -31,6 +31,7 @@ void ResetScene() {
     State().failLayerCreation = false;
     State().failLayerProperties = false;
     State().failXRefRequests = false;
+    State().failNodeCloning = false;
     static_cast<IObjXRefManager8*>(core->GetCOREInterface(IOBJXREFMANAGER8_INTERFACE_ID()))
         ->Reset();
     State().assertionReports.clear();

@@ -20,6 +20,7 @@ struct HostState {
     bool failLayerCreation = false;
     bool failLayerProperties = false;
     bool failXRefRequests = false;
+    bool failNodeCloning = false;
     std::vector<std::wstring> assertionReports;
 };
 

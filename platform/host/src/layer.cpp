@@ -37,6 +37,13 @@ bool ILayer::AddToLayer(INode* node) {
     return true;
 }
 
+bool ILayer::SetParentLayer(ILayer* parent) {
+    for (ILayer* above = parent; above; above = above->parent_)
+        if (above == this) return false;
+    parent_ = parent;
+    return true;
+}
+
 ILayerManager::ILayerManager() { layers_.push_back(new ILayer(L"0")); }
 
 ILayerManager::~ILayerManager() {
@@ -64,6 +71,9 @@ bool ILayerManager::DeleteLayer(const MSTR& name) {
     if (!layer || layer == layers_.front() || !layer->Nodes().empty()) return false;
     layer->NotifyTargetDeleted();
     layers_.erase(std::find(layers_.begin(), layers_.end(), layer));
+    // Its child layers move to the top rather than keep a parent that is gone.
+    for (ILayer* other : layers_)
+        if (other->GetParentLayer() == layer) other->SetParentLayer(nullptr);
     delete layer;
     return true;
 }

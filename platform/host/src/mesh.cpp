@@ -68,6 +68,10 @@ TVFace* Mesh::mapFaces(int mp) {
     return tf.empty() ? nullptr : tf.data();
 }
 
+const Point3* Mesh::mapVerts(int mp) const { return const_cast<Mesh*>(this)->mapVerts(mp); }
+
+const TVFace* Mesh::mapFaces(int mp) const { return const_cast<Mesh*>(this)->mapFaces(mp); }
+
 BOOL Mesh::IntersectRay(const Ray& ray, float& at, Point3& norm) const {
     // Double precision inside, so that rays through shared edges and long
     // rays from distant cameras do not slip between faces.

@@ -39,5 +39,7 @@ void FailLayerCreation(bool fail);
 void FailLayerProperties(bool fail);
 // While set, the object XRef manager refuses every request.
 void FailXRefRequests(bool fail);
+// While set, the host clones no node.
+void FailNodeCloning(bool fail);
 
 }  // namespace HostApp

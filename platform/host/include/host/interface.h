@@ -9,6 +9,10 @@
 
 constexpr DWORD REDRAW_NORMAL = 8;
 
+// What a node clone shares with its source: a copy has its own object, an
+// instance or a reference the source's.
+enum CloneType { NODE_COPY, NODE_INSTANCE, NODE_REFERENCE };
+
 class Interface {
 public:
     TimeValue GetTime() const { return time_; }
@@ -25,6 +29,15 @@ public:
     // that held it, moves its children to the root, releases its own
     // references and removes it from the scene.
     void DeleteNode(INode* node, BOOL redraw = TRUE);
+    // Clones the nodes (with their descendants when expandHierarchies is
+    // set), each moved by offset, under the same parent (the clone of a cloned
+    // parent), on the same layer, with the same name, object offset, material,
+    // wire colour and hidden state. resultSource and resultTarget receive each
+    // source and its clone in parallel. False when some node was not cloned
+    // (all of them while HostApp::FailNodeCloning is set).
+    bool CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHierarchies = true,
+                    CloneType cloneType = NODE_COPY, INodeTab* resultSource = nullptr,
+                    INodeTab* resultTarget = nullptr);
     // Creates an object of a registered class; null for an unknown one.
     void* CreateInstance(SClass_ID superID, Class_ID classID);
 

@@ -25,11 +25,16 @@ public:
     // Moves the node from its layer onto this one.
     bool AddToLayer(INode* node);
     const std::vector<INode*>& Nodes() const { return nodes_; }
+    // The layer this one nests under; null at the top.
+    ILayer* GetParentLayer() const { return parent_; }
+    // False, changing nothing, when parent is this layer or nests under it.
+    bool SetParentLayer(ILayer* parent);
 
 private:
     friend class INode;
     MSTR name_;
     std::vector<INode*> nodes_;
+    ILayer* parent_ = nullptr;
     ILayerProperties properties_;
 };
 

@@ -100,6 +100,8 @@ public:
     void setNumMapVerts(int mp, int n);
     Point3* mapVerts(int mp);
     TVFace* mapFaces(int mp);
+    const Point3* mapVerts(int mp) const;
+    const TVFace* mapFaces(int mp) const;
 
     // The nearest face hit by the ray, either side: at is the ray parameter
     // (hit = p + dir * at, at >= 0), norm the face's unit normal. False for a
