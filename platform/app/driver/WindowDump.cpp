@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include "host/host_ui.h"
+#include "win/wide_text.h"
+#include "win/win_system.h"
 #include "win/window_table.h"
 #include "win_api.h"
 
@@ -9,32 +12,20 @@ namespace Driver {
 
 namespace {
 
+// Quotes, backslashes and line feeds escaped, so one window stays one line.
 std::string Utf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        const auto c = static_cast<uint32_t>(wc);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+    std::wstring escaped;
+    for (wchar_t c : text) {
+        if (c == L'"' || c == L'\\') {
+            escaped += L'\\';
+            escaped += c;
+        } else if (c == L'\n') {
+            escaped += L"\\n";
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            escaped += c;
         }
     }
-    return out;
+    return WinStandIn::WideToUtf8(escaped);
 }
 
 void Dump(HWND window, const POINT& origin, int depth, std::ostringstream& out) {
@@ -52,11 +43,14 @@ void Dump(HWND window, const POINT& origin, int depth, std::ostringstream& out) 
         if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_GROUPBOX)
             out << (s.check == BST_CHECKED ? " checked" : " unchecked");
     }
+    if (s.image) out << " image \"" << Utf8(WinStandIn::ImageSource(s.image)) << "\"";
     if (s.focused) out << " focused";
     if (s.verticalScroll)
         out << " scroll " << s.scrollMin << ".." << s.scrollMax << " page " << s.scrollPage
             << " pos " << s.scrollPosition;
     for (const std::wstring& tip : s.tools) out << " tip \"" << Utf8(tip) << "\"";
+    const std::wstring custom = HostApp::DescribeCustomControl(window);
+    if (!custom.empty()) out << " " << WinStandIn::WideToUtf8(custom);
     if (s.className == L"msctls_progress32")
         out << " range " << s.rangeMin << ".." << s.rangeMax << " pos " << s.position << " step "
             << s.step;

@@ -10,9 +10,11 @@ namespace Driver {
 // One line per window, children indented by two spaces in creation order:
 //   class [id N] "text" at x,y size WxH enabled|disabled visible|hidden
 // then, where they apply, "checked"/"unchecked" for check and radio buttons,
-// "default" for a default push button, "focused", "scroll a..b page p pos q"
+// "default" for a default push button, "image \"file\"" for a button's or
+// static's image, "focused", "scroll a..b page p pos q"
 // for a vertical scroll bar, "tip \"text\"" per tool of a tooltip window,
-// and "range a..b pos p step s" for progress bars. Positions are relative to root's top-left
+// "range a..b pos p step s" for progress bars, and what a host custom control
+// shows beyond its text ("bold", a spinner's "value v", its "tip"). Positions are relative to root's top-left
 // corner, so the dump does not depend on where the tree sits on screen. Empty for an invalid
 // handle.
 std::string DumpWindowTree(HWND root);

@@ -32,6 +32,8 @@
 #include "host/named_selection.h"
 #include "host/container.h"
 #include "host/interface.h"
+#include "host/rollup_panel.h"
+#include "host/custom_controls.h"
 #include "host/notify.h"
 #include "host/class_desc.h"
 #include "host/param_block_desc.h"

@@ -1,4 +1,5 @@
 #include "host/interface.h"
+#include "host/rollup_panel.h"
 
 #include <algorithm>
 #include <functional>
@@ -115,7 +116,8 @@ BaseInterface* Interface::GetCOREInterface(Interface_ID id) {
 }
 
 Interface* GetCOREInterface() {
-    static Interface* core = new Interface;
+    // The core interface is also the edit interface handed to edited objects.
+    static Interface* core = new IObjParam;
     return core;
 }
 

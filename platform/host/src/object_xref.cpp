@@ -10,31 +10,9 @@
 #include "host/tri_object.h"
 #include "host_state.h"
 #include "win/path.h"
+#include "win/wide_text.h"
 
 namespace {
-
-std::string Utf8(const std::wstring& w) {
-    std::string out;
-    for (wchar_t wc : w) {
-        const auto c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // Object names are plain text of the file; anything outside ASCII passes
 // through byte by byte, which keeps names comparable with the same file's.
@@ -53,7 +31,7 @@ struct SceneObject {
 // The objects of a library scene file up to its first broken line; false when
 // the file cannot be opened or does not start with the header.
 bool ReadLibraryScene(const std::wstring& path, std::vector<SceneObject>& objects) {
-    std::ifstream in(NativePath(Utf8(path)));
+    std::ifstream in(NativePath(WinStandIn::WideToUtf8(path)));
     std::string line;
     if (!in || !std::getline(in, line) || line != "cobblane library scene 1") return false;
     SceneObject current;

@@ -52,6 +52,9 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             r->image = reinterpret_cast<HANDLE>(lParam);
             return reinterpret_cast<LRESULT>(previous);
         }
+        case WM_LBUTTONUP:
+            // A press and release on a button clicks it.
+            return SendMessageW(window, BM_CLICK, 0, 0);
         case BM_CLICK: {
             HWND parent;
             int id;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "resource_script.h"
-#include "wide_text.h"
+#include "win/wide_text.h"
 
 namespace {
 
@@ -487,7 +487,7 @@ private:
         SkipContinuation();
         const Token& t = Next();
         if (t.kind != Tok::String) throw Bad{};
-        return WinStandIn::Utf8ToWidePath(t.text);
+        return WinStandIn::Utf8ToWide(t.text);
     }
 
     DialogTemplate ParseDialog() {
@@ -572,9 +572,9 @@ private:
             SkipContinuation();
             const Token& cls = Next();
             if (cls.kind == Tok::String) {
-                c.className = WinStandIn::Utf8ToWidePath(cls.text);
+                c.className = WinStandIn::Utf8ToWide(cls.text);
             } else if (cls.kind == Tok::Ident && ClassNames().count(cls.text)) {
-                c.className = WinStandIn::Utf8ToWidePath(ClassNames().at(cls.text));
+                c.className = WinStandIn::Utf8ToWide(ClassNames().at(cls.text));
             } else {
                 throw Bad{};
             }
@@ -588,7 +588,7 @@ private:
         }
         auto kind = Kinds().find(word);
         if (kind == Kinds().end()) throw Bad{};
-        c.className = WinStandIn::Utf8ToWidePath(kind->second.className);
+        c.className = WinStandIn::Utf8ToWide(kind->second.className);
         if (kind->second.hasText) {
             SkipContinuation();
             if (Peek().kind == Tok::String)

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "wide_text.h"
+#include "win/wide_text.h"
 #include "win/path.h"
 
 namespace {
@@ -71,10 +71,10 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
 
     auto search = std::make_unique<Search>();
     std::error_code error;
-    const std::filesystem::path native(NativePath(WinStandIn::WideToUtf8Path(folder)));
+    const std::filesystem::path native(NativePath(WinStandIn::WideToUtf8(folder)));
     for (std::filesystem::directory_iterator it(native, error), end; !error && it != end;
          it.increment(error)) {
-        const std::wstring name = WinStandIn::Utf8ToWidePath(it->path().filename().string());
+        const std::wstring name = WinStandIn::Utf8ToWide(it->path().filename().string());
         // Names that do not fit the record are not reported.
         if (name.size() >= MAX_PATH || !Matches(namePattern, name)) continue;
         std::error_code kindError;

@@ -1,7 +1,11 @@
 #include "win/gdi.h"
 
+#include <fstream>
 #include <map>
 
+#include "win/controls.h"
+#include "win/path.h"
+#include "win/wide_text.h"
 #include "win_state.h"
 
 namespace {
@@ -14,6 +18,9 @@ void FreeTag(void* tag) { delete static_cast<char*>(tag); }
 struct GdiTables {
     std::map<HGDIOBJ, LOGFONTW> fonts;
     std::map<HGDIOBJ, COLORREF> pens;
+    // Images, with the file name each was loaded from.
+    std::map<HGDIOBJ, std::wstring> icons;
+    std::map<HGDIOBJ, std::wstring> bitmaps;
     // Per device context, the object last selected of each kind.
     std::map<HDC, std::map<int, HGDIOBJ>> dcs;
 };
@@ -24,13 +31,14 @@ GdiTables& Tables() {
     return *tables;
 }
 
-enum Kind { kNone, kBrush, kPen, kFont };
+enum Kind { kNone, kBrush, kPen, kFont, kBitmap };
 
 // Lock held.
 Kind KindOf(HGDIOBJ object) {
     if (Win().brushes.count(object)) return kBrush;
     if (Tables().pens.count(object)) return kPen;
     if (Tables().fonts.count(object)) return kFont;
+    if (Tables().bitmaps.count(object)) return kBitmap;
     return kNone;
 }
 
@@ -79,10 +87,34 @@ BOOL DeleteObject(HGDIOBJ object) {
         case kFont:
             Tables().fonts.erase(object);
             break;
+        case kBitmap:
+            Tables().bitmaps.erase(object);
+            break;
         case kNone:
             return FALSE;
     }
     FreeTag(object);
+    return TRUE;
+}
+
+HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int, int, UINT flags) {
+    if (!name || !(flags & LR_LOADFROMFILE) || (type != IMAGE_ICON && type != IMAGE_BITMAP))
+        return nullptr;
+    std::ifstream in(NativePath(WinStandIn::WideToUtf8(name)), std::ios::binary);
+    if (!in || in.peek() == std::ifstream::traits_type::eof()) return nullptr;
+    std::lock_guard<std::mutex> guard(Win().lock);
+    HGDIOBJ handle = NewTag();
+    const std::wstring path(name);
+    const size_t slash = path.find_last_of(L"\\/");
+    (type == IMAGE_ICON ? Tables().icons : Tables().bitmaps)[handle] =
+        slash == std::wstring::npos ? path : path.substr(slash + 1);
+    return handle;
+}
+
+BOOL DestroyIcon(HICON icon) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    if (!Tables().icons.erase(icon)) return FALSE;
+    FreeTag(icon);
     return TRUE;
 }
 
@@ -123,7 +155,16 @@ namespace WinStandIn {
 size_t LiveGdiObjects() {
     std::lock_guard<std::mutex> guard(Win().lock);
     return Win().brushes.size() + Tables().pens.size() + Tables().fonts.size() +
-           Tables().dcs.size();
+           Tables().icons.size() + Tables().bitmaps.size() + Tables().dcs.size();
+}
+
+std::wstring ImageSource(HANDLE image) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    for (const auto* table : {&Tables().icons, &Tables().bitmaps}) {
+        auto it = table->find(image);
+        if (it != table->end()) return it->second;
+    }
+    return {};
 }
 
 COLORREF BrushColour(HBRUSH brush) {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <fstream>
 
-#include "wide_text.h"
+#include "win/wide_text.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ bool ReadStringTables(const std::string& path, std::map<UINT, std::wstring>& str
                 ++pos;
             std::string text;
             if (pos < line.size() && line[pos] == '"' && ParseQuoted(line, pos, text))
-                strings[id] = WinStandIn::Utf8ToWidePath(text);
+                strings[id] = WinStandIn::Utf8ToWide(text);
         }
     }
     return true;

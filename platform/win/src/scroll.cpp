@@ -29,7 +29,9 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL) {
     const int last = s->max - std::max(s->page - 1, 0);
     s->position = std::max(s->min, std::min(s->position, last));
     s->trackPosition = s->position;
-    s->shown = true;
+    // As the system does: an empty range, or one the page covers, hides the
+    // bar, unless the caller asks to keep it (disabled).
+    s->shown = (s->max > s->min && s->page < span) || (info->fMask & SIF_DISABLENOSCROLL);
     return s->position;
 }
 

@@ -2,6 +2,7 @@
 
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/scroll.h"
 #include "win_state.h"
 
 namespace {
@@ -68,6 +69,36 @@ bool MouseClick(HWND window, POINT clientPoint) {
         Deliver(window, WM_LBUTTONUP, 0, at);
         return LRESULT{0};
     });
+    return true;
+}
+
+namespace {
+
+bool ShowsVerticalBar(HWND window) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    const WindowRecord* r = FindWindowRecord(window);
+    return r && r->vertical.shown && TakesInput(r);
+}
+
+}  // namespace
+
+bool PressScrollBar(HWND window, WORD code) {
+    if (!ShowsVerticalBar(window)) return false;
+    SendMessageW(window, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    SendMessageW(window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    return true;
+}
+
+bool DragScrollThumb(HWND window, int position) {
+    if (!ShowsVerticalBar(window)) return false;
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        if (WindowRecord* r = FindWindowRecord(window)) r->vertical.trackPosition = position;
+    }
+    const WORD at = static_cast<WORD>(position);
+    SendMessageW(window, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, at), 0);
+    SendMessageW(window, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, at), 0);
+    SendMessageW(window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
     return true;
 }
 

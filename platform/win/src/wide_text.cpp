@@ -1,4 +1,4 @@
-#include "wide_text.h"
+#include "win/wide_text.h"
 
 #include <cstdint>
 
@@ -26,7 +26,7 @@ void AppendUtf8(std::string& out, uint32_t c) {
 
 }  // namespace
 
-std::string WideToUtf8Path(const std::wstring& text) {
+std::string WideToUtf8(const std::wstring& text) {
     std::string out;
     for (wchar_t w : text) {
         uint32_t c = static_cast<uint32_t>(w);
@@ -36,7 +36,7 @@ std::string WideToUtf8Path(const std::wstring& text) {
     return out;
 }
 
-std::wstring Utf8ToWidePath(const std::string& text) {
+std::wstring Utf8ToWide(const std::string& text) {
     // File names from the file system; a byte that does not start a complete
     // sequence becomes U+FFFD.
     std::wstring out;

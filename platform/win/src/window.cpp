@@ -38,6 +38,9 @@ const ClassInfo kBuiltInClasses[] = {
     {L"Edit", EditProc, 0},
     {L"tooltips_class32", ToolTipProc, 0},
     {L"msctls_progress32", ProgressProc, 0},
+    // Combo and list boxes stand in the rollout templates; none takes items yet.
+    {L"ComboBox", DefWindowProcW, 0},
+    {L"ListBox", DefWindowProcW, 0},
     {L"#32770", DialogWindowProc, kDialogExtraBytes},
     {L"HostMainWindow", DefWindowProcW, 0},
 };
@@ -63,6 +66,23 @@ bool ResolveClass(LPCWSTR name, HINSTANCE module, ClassInfo& info) {
 }
 
 LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONUP) {
+        // A static with SS_NOTIFY tells its parent it was clicked.
+        HWND parent = nullptr;
+        int id = 0;
+        {
+            std::lock_guard<std::mutex> guard(Win().lock);
+            const WindowRecord* r = FindWindowRecord(window);
+            if (r && (r->style & SS_NOTIFY)) {
+                parent = r->parent;
+                id = r->id;
+            }
+        }
+        if (parent)
+            SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(window));
+        return 0;
+    }
     if (message != STM_SETICON && message != STM_SETIMAGE)
         return DefWindowProcW(window, message, wParam, lParam);
     std::lock_guard<std::mutex> guard(Win().lock);

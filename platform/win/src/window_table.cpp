@@ -108,6 +108,7 @@ bool ReadWindow(HWND window, WindowState& state) {
     state.rect = ScreenRectLocked(*r);
     state.templateId = r->templateId;
     state.check = r->check;
+    state.image = r->image;
     state.rangeMin = r->progress.min;
     state.rangeMax = r->progress.max;
     state.position = r->progress.position;

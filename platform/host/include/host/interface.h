@@ -48,6 +48,9 @@ public:
 
     void RedrawViews(TimeValue t, DWORD vpFlags = REDRAW_NORMAL);
     HWND GetMAXHWnd() const { return mainWindow_; }
+    // Mouse messages of a rollout page's empty area, with which the user
+    // drags the command panel (rollup_panel.cpp).
+    void RollupMouseMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Core interfaces by ID (the layer manager among them).
     BaseInterface* GetCOREInterface(Interface_ID id);

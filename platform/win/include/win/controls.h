@@ -54,6 +54,8 @@ constexpr WPARAM IMAGE_ICON = 1;
 constexpr DWORD SS_ICON = 0x0003;
 constexpr DWORD SS_NOTIFY = 0x0100;
 constexpr DWORD BS_ICON = 0x0040;
+// The notification of a click on a static with SS_NOTIFY.
+constexpr WORD STN_CLICKED = 0;
 constexpr UINT STM_SETICON = 0x0170;
 constexpr UINT STM_SETIMAGE = 0x0172;
 

@@ -39,8 +39,9 @@ constexpr UINT SW_INVALIDATE = 0x0002;
 constexpr UINT SW_ERASE = 0x0004;
 
 // Sets the fields fMask names; the page is clamped to the range's size and
-// the position to [min, max - page + 1], as the system does. Returns the
-// position.
+// the position to [min, max - page + 1], as the system does; the bar shows
+// only while the range is not empty and the page does not cover it (or with
+// SIF_DISABLENOSCROLL). Returns the position.
 int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
 // FALSE for a bad bar, a wrong cbSize or an invalid window.
 BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);

@@ -31,6 +31,13 @@ void PressCloseBox(HWND window);
 bool MouseClick(HWND window, POINT clientPoint);
 // A wheel turn over the window (delta in WHEEL_DELTA units of 120 per notch).
 void TurnWheel(HWND window, int delta);
+// The user on a window's vertical scroll bar: an arrow or the trough (code
+// SB_LINEUP ... SB_PAGEDOWN) sends WM_VSCROLL with the code, then
+// SB_ENDSCROLL; dragging the thumb to a position sends SB_THUMBTRACK (the
+// track position set to it) and SB_THUMBPOSITION, then SB_ENDSCROLL. False
+// when the window shows no vertical scroll bar or takes no input.
+bool PressScrollBar(HWND window, WORD code);
+bool DragScrollThumb(HWND window, int position);
 // Typing into the focused control: one WM_CHAR per character, after giving
 // the window the focus. False when it cannot take the focus.
 bool Type(HWND window, const std::wstring& text);

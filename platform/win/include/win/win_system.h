@@ -31,6 +31,9 @@ void QueueMessageBoxAnswer(int answer);
 // The registered window class names of a module, in registration order.
 std::vector<std::wstring> WindowClasses(HINSTANCE module);
 size_t LiveGdiObjects();
+// The file name (without folder) an image was loaded from; empty for a
+// handle that is not a live image.
+std::wstring ImageSource(HANDLE image);
 COLORREF BrushColour(HBRUSH brush);
 
 }  // namespace WinStandIn

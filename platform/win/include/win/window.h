@@ -56,6 +56,7 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -118,7 +119,8 @@ struct CREATESTRUCTW {
 };
 
 // The class is looked up among the module's classes, then the built-in
-// controls ("Button", "Static", "Edit", "msctls_progress32"), then every
+// controls ("Button", "Static", "Edit", "msctls_progress32",
+// "ComboBox", "ListBox"), then every
 // module's. A child's menu argument is its control id. Null when the class is
 // unknown, a child has no live parent, or WM_NCCREATE or WM_CREATE refuse.
 // Child positions are in the parent's client coordinates, others on screen;

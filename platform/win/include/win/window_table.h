@@ -24,6 +24,8 @@ struct WindowState {
     int templateId = 0;
     // Buttons: BST_UNCHECKED or BST_CHECKED.
     int check = 0;
+    // Buttons and statics: the image shown (BM_SETIMAGE, STM_SETICON), or null.
+    HANDLE image = nullptr;
     // Progress bars.
     int rangeMin = 0, rangeMax = 0, position = 0, step = 0;
     // Vertical scroll bar, when the window has one set.

@@ -1,0 +1,55 @@
+#include "UserActions.h"
+
+#include "host/host_ui.h"
+#include "win/user_input.h"
+
+namespace Driver {
+
+namespace {
+
+bool Contains(HWND window, const POINT& screen) {
+    RECT r{};
+    return GetWindowRect(window, &r) && screen.x >= r.left && screen.x < r.right &&
+           screen.y >= r.top && screen.y < r.bottom;
+}
+
+// The deepest visible child under a screen point, topmost first.
+HWND ChildAt(HWND window, const POINT& screen) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child) || !Contains(child, screen)) continue;
+        if (!IsWindowEnabled(child)) return window;
+        return ChildAt(child, screen);
+    }
+    return window;
+}
+
+}  // namespace
+
+bool ClickAt(HWND window, POINT clientPoint) {
+    POINT screen = clientPoint;
+    if (!ClientToScreen(window, &screen)) return false;
+    HWND target = ChildAt(window, screen);
+    POINT local = screen;
+    ScreenToClient(target, &local);
+    return WinStandIn::MouseClick(target, local);
+}
+
+bool Click(HWND button) { return WinStandIn::Click(button); }
+bool Type(HWND control, const std::wstring& text) { return WinStandIn::Type(control, text); }
+bool Spin(HWND spinner, int clicks) { return HostApp::Spin(spinner, clicks); }
+void Wheel(HWND window, int delta) { WinStandIn::TurnWheel(window, delta); }
+bool Scroll(HWND window, WORD code) { return WinStandIn::PressScrollBar(window, code); }
+bool DragThumb(HWND window, int position) { return WinStandIn::DragScrollThumb(window, position); }
+
+bool Resize(HWND window, int width, int height) {
+    RECT r{};
+    if (!GetWindowRect(window, &r)) return false;
+    POINT at{r.left, r.top};
+    if (HWND parent = GetParent(window); parent && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
+        ScreenToClient(parent, &at);
+    return MoveWindow(window, at.x, at.y, width, height, TRUE);
+}
+
+void Close(HWND window) { WinStandIn::PressCloseBox(window); }
+
+}  // namespace Driver
