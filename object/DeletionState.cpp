@@ -131,7 +131,7 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
     GroupEntry& entry = groups[position];
     if (!stepOpened) {
         deletion.undoStack.emplace_back();
-        EnableUndoButton(true);
+        EnableUndoButton(this, true);
         stepOpened = true;
     }
     UndoStep& step = deletion.undoStack.back();
@@ -142,8 +142,8 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
     ++deletion.keepBitsRevision;
     if (!entry->frozen) {
         entry->frozen = true;
-        SetGroupRowFrozen(static_cast<int>(position), true);
-        if (static_cast<int32_t>(position) == activeGroupIndex) EnableGroupParameters(false);
+        SetGroupRowFrozen(this, static_cast<int>(position), true);
+        if (static_cast<int32_t>(position) == activeGroupIndex) EnableGroupParameters(this, false);
         step.frozenGroups.push_back(entry.id);
     }
 }
@@ -151,7 +151,7 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
 bool Tessmoor::BeginSampleDeletion() {
     if (deletion.deletionPending) return true;
     deletion.undoStack.clear();
-    EnableUndoButton(false);
+    EnableUndoButton(this, false);
     deletion.deletedTriangles.clear();
     for (const GroupEntry& entry : groups)
         deletion.keepBits[entry.id].assign(entry->samples.size(), true);
@@ -198,7 +198,7 @@ bool Tessmoor::DeleteSamplesInVolume(const SelectionVolume& volume) {
         }
     }
     RefreshInstancingNodes(true);
-    UpdateStatisticsCounts();
+    UpdateStatisticsCounts(this);
     return true;
 }
 
@@ -242,7 +242,7 @@ bool Tessmoor::DeleteNearestSample(const Ray& ray) {
         DeleteSample(bestGroup, bestSample, stepOpened);
     }
     RefreshInstancingNodes(true);
-    UpdateStatisticsCounts();
+    UpdateStatisticsCounts(this);
     return true;
 }
 
@@ -271,7 +271,7 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
     bool stepOpened = false;
     auto finish = [&] {
         RefreshInstancingNodes(true);
-        UpdateStatisticsCounts();
+        UpdateStatisticsCounts(this);
         return true;
     };
 
@@ -379,12 +379,12 @@ bool Tessmoor::UndoLastDeletion() {
         const int32_t position = GroupPosition(id);
         if (position < 0) continue;
         groups[static_cast<size_t>(position)]->frozen = false;
-        SetGroupRowFrozen(position, false);
-        if (position == activeGroupIndex) EnableGroupParameters(true);
+        SetGroupRowFrozen(this, position, false);
+        if (position == activeGroupIndex) EnableGroupParameters(this, true);
     }
-    EnableUndoButton(!stack.empty());
+    EnableUndoButton(this, !stack.empty());
     RefreshInstancingNodes(true);
-    UpdateStatisticsCounts();
+    UpdateStatisticsCounts(this);
     return true;
 }
 
@@ -406,10 +406,10 @@ bool Tessmoor::CommitDeletions() {
         if (position >= 0) EraseDeletedSamples(*groups[static_cast<size_t>(position)], bits.second);
     }
     deletion.undoStack.clear();
-    EnableUndoButton(false);
+    EnableUndoButton(this, false);
     deletion.keepBits.clear();
     deletion.deletionPending = false;
-    UpdateStatisticsCounts();
+    UpdateStatisticsCounts(this);
     return true;
 }
 
@@ -435,7 +435,7 @@ bool Tessmoor::ForgetGroupEdits(GroupId id) {
         frozen.erase(std::remove(frozen.begin(), frozen.end(), id), frozen.end());
         if (deleted.empty()) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(s));
     }
-    EnableUndoButton(!stack.empty());
+    EnableUndoButton(this, !stack.empty());
     auto& cells = deletion.sampleGrid.cells;
     for (auto cell = cells.begin(); cell != cells.end();) {
         auto& entries = cell->second.entries;
@@ -450,8 +450,8 @@ bool Tessmoor::ForgetGroupEdits(GroupId id) {
 bool Tessmoor::SetGroupFrozen(int index, bool frozen) {
     if (index < 0 || static_cast<size_t>(index) >= groups.size()) return false;
     groups[static_cast<size_t>(index)]->frozen = frozen;
-    SetGroupRowFrozen(index, frozen);
-    if (index == activeGroupIndex) EnableGroupParameters(!frozen);
+    SetGroupRowFrozen(this, index, frozen);
+    if (index == activeGroupIndex) EnableGroupParameters(this, !frozen);
     return true;
 }
 
@@ -459,8 +459,8 @@ bool Tessmoor::SetGroupFrozen(Group& group, bool frozen) {
     group.frozen = frozen;
     for (size_t i = 0; i < groups.size(); ++i)
         if (groups[i].get() == &group) {
-            SetGroupRowFrozen(static_cast<int>(i), frozen);
-            if (static_cast<int32_t>(i) == activeGroupIndex) EnableGroupParameters(!frozen);
+            SetGroupRowFrozen(this, static_cast<int>(i), frozen);
+            if (static_cast<int32_t>(i) == activeGroupIndex) EnableGroupParameters(this, !frozen);
             return true;
         }
     return false;

@@ -117,7 +117,7 @@ void Tessmoor::SetIconCorner(const Point3& corner) { display.iconCorner = corner
 void Tessmoor::BuildMesh(TimeValue) {
     ivalid = FOREVER;
     // Until the first build a new object cannot have its target picked.
-    EnableTargetButton(true);
+    EnableTargetButton(this, true);
     // Rebuilt whole: a clone that builds again must not show each shape twice.
     display.placeholderShapes = {BoxShape(), PlaneShape()};
     display.placeholderNames = {L"Box", L"Plane"};

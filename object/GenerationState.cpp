@@ -248,7 +248,7 @@ bool Tessmoor::CheckModelScale() {
 }
 
 void Tessmoor::CommitActiveGroup() {
-    if (activeGroupIndex >= 0) StoreGroupFromUI(ActiveGroup());
+    if (activeGroupIndex >= 0) StoreGroupFromUI(this, ActiveGroup());
 }
 
 void Tessmoor::BuildDistributionMesh(DistributionLibrary::Mesh& out) {
@@ -358,10 +358,10 @@ void Tessmoor::ApplyGenerationResult(bool ok) {
 
         generation.busy = false;
         generation.hasResult = true;
-        EnableDeleteTools(true);
-        EnableRegenerateButton(false);
-        RefreshGroupList();
-        RebuildStatistics();
+        EnableDeleteTools(this, true);
+        EnableRegenerateButton(this, false);
+        RefreshGroupList(this);
+        RebuildStatistics(this);
         ClearDeletedTriangles();
         GetCOREInterface()->RedrawViews(t, REDRAW_NORMAL);
     } else {

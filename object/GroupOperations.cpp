@@ -35,7 +35,7 @@ Group* Tessmoor::CloneActiveGroup() {
     AdoptGroup(std::move(group));
     ++nextGroupNumber;
     if (groups.size() == 1) activeGroupIndex = 0;
-    RebuildStatistics();
+    RebuildStatistics(this);
     return added;
 }
 
@@ -46,9 +46,9 @@ bool Tessmoor::DeleteActiveGroup() {
     groups.erase(position);
     const int32_t count = static_cast<int32_t>(groups.size());
     if (activeGroupIndex >= count) activeGroupIndex = count - 1;
-    if (activeGroupIndex >= 0) LoadGroupIntoUI(ActiveGroup());
-    RefreshModelList();
-    RebuildStatistics();
+    if (activeGroupIndex >= 0) LoadGroupIntoUI(this, ActiveGroup());
+    RefreshModelList(this);
+    RebuildStatistics(this);
     RefreshInstancingNodes(true);
     return true;
 }
@@ -58,7 +58,7 @@ void Tessmoor::MoveActiveGroupUp() {
     const size_t i = static_cast<size_t>(activeGroupIndex);
     std::swap(groups[i], groups[i - 1]);
     --activeGroupIndex;
-    RebuildStatistics();
+    RebuildStatistics(this);
 }
 
 void Tessmoor::MoveActiveGroupDown() {
@@ -66,25 +66,25 @@ void Tessmoor::MoveActiveGroupDown() {
     const size_t i = static_cast<size_t>(activeGroupIndex);
     std::swap(groups[i], groups[i + 1]);
     ++activeGroupIndex;
-    RebuildStatistics();
+    RebuildStatistics(this);
 }
 
 void Tessmoor::RenameActiveGroup(const std::wstring& name) {
     Group* group = ActiveGroup();
     if (!group) return;
     group->name = name;
-    RebuildStatistics();
+    RebuildStatistics(this);
 }
 
 void Tessmoor::SelectGroup(int index) {
-    if (Group* active = ActiveGroup()) StoreGroupFromUI(active);
+    if (Group* active = ActiveGroup()) StoreGroupFromUI(this, active);
     if (index >= 0 && static_cast<size_t>(index) < groups.size()) {
         activeGroupIndex = index;
-        LoadGroupIntoUI(ActiveGroup());
+        LoadGroupIntoUI(this, ActiveGroup());
     } else {
         activeGroupIndex = -1;
     }
-    RefreshModelList();
+    RefreshModelList(this);
 }
 
 bool Tessmoor::ApplyPreset(const Preset& preset) {
@@ -98,11 +98,11 @@ bool Tessmoor::ApplyPreset(const Preset& preset) {
     activeGroupIndex = groups.empty() ? -1 : 0;
     generation.options.convexHull = preset.convexHull;
     generation.options.multithread = preset.multithread;
-    RefreshGroupList();
-    RebuildStatistics();
-    if (Group* active = ActiveGroup()) LoadGroupIntoUI(active);
-    RefreshModelList();
-    PushGenerateOptions();
+    RefreshGroupList(this);
+    RebuildStatistics(this);
+    if (Group* active = ActiveGroup()) LoadGroupIntoUI(this, active);
+    RefreshModelList(this);
+    PushGenerateOptions(this);
     generation.busy = false;
     RefreshInstancingNodes(true);
     return true;
@@ -116,7 +116,7 @@ bool Tessmoor::ApplyPresetByIndex(int index) {
 }
 
 bool Tessmoor::LoadPresetFile(const std::wstring& path) {
-    if (Group* active = ActiveGroup()) StoreGroupFromUI(active);
+    if (Group* active = ActiveGroup()) StoreGroupFromUI(this, active);
     Preset preset;
     // A file that cannot be read would otherwise replace every group by none.
     if (!ReadPresetFile(FileTitle(path), path, preset)) return false;
@@ -124,7 +124,7 @@ bool Tessmoor::LoadPresetFile(const std::wstring& path) {
 }
 
 bool Tessmoor::SavePresetFile(const std::wstring& path) {
-    if (Group* active = ActiveGroup()) StoreGroupFromUI(active);
+    if (Group* active = ActiveGroup()) StoreGroupFromUI(this, active);
     Preset preset;
     for (const GroupEntry& entry : groups) preset.groups.push_back(std::make_unique<Group>(*entry));
     preset.convexHull = generation.options.convexHull;
@@ -136,7 +136,7 @@ bool Tessmoor::SavePresetFile(const std::wstring& path) {
 
 bool Tessmoor::SetTarget(INode* node) {
     ReplaceReference(TARGET_REF, node);
-    ShowTargetName(node);
+    ShowTargetName(this, node);
     OnTargetChanged();
     return true;
 }

@@ -48,7 +48,7 @@ RefResult Tessmoor::NotifyRefChanged(const Interval&, RefTargetHandle sender, Pa
             }
             break;
         case REFMSG_NODE_NAMECHANGE:
-            if (sender == target.node) ShowTargetName(target.node);
+            if (sender == target.node) ShowTargetName(this, target.node);
             break;
         case kModifierAdded:
             if (sender == target.node) {
@@ -92,7 +92,7 @@ void Tessmoor::OnReferenceDeleted(RefTargetHandle sender) {
     if (sender == target.node) {
         // An absent target empties the mesh copy.
         SetReference(TARGET_REF, nullptr);
-        ShowTargetName(nullptr);
+        ShowTargetName(this, nullptr);
         return;
     }
     if (sender == models.objectLayer) {

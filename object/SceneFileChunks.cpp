@@ -627,14 +627,14 @@ void SettleLoad(Tessmoor& object, const LoadedChunks& loaded) {
 IOResult Tessmoor::Save(ISave* isave) {
     // While edited, the rollouts hold state newer than the object's.
     if (theParametersDialogProc.GetScatterObject() == static_cast<IScatterObject*>(this)) {
-        if (Group* group = ActiveGroup()) StoreGroupFromUI(group);
+        if (Group* group = ActiveGroup()) StoreGroupFromUI(this, group);
         bool convexHull, multithread, useCollisionObjects;
         int tryLimit;
         if (theGenerateDialogProc.GetScatterObject() &&
-            PullGenerateOptions(convexHull, multithread, useCollisionObjects, tryLimit))
+            PullGenerateOptions(this, convexHull, multithread, useCollisionObjects, tryLimit))
             SetGenerationOptions(convexHull, multithread, useCollisionObjects, tryLimit);
         bool groupByGroups, groupByInstances;
-        if (PullExportFlags(groupByGroups, groupByInstances))
+        if (PullExportFlags(this, groupByGroups, groupByInstances))
             SetExportFlags(groupByGroups, groupByInstances);
     }
 

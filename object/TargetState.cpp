@@ -119,14 +119,14 @@ void Tessmoor::ResetTextureSlots() {
 }
 
 void Tessmoor::OnTargetChanged() {
-    if (activeGroupIndex >= 0) StoreGroupFromUI(ActiveGroup());
+    if (activeGroupIndex >= 0) StoreGroupFromUI(this, ActiveGroup());
     target.textureSlots.clear();
 
     // Generate links the object's nodes under the target: a target that is
     // one of them, or lies under one, would close a loop in the hierarchy.
     if (!IsValidTarget(target.node)) {
         DeleteReference(TARGET_REF);
-        ShowTargetName(nullptr);
+        ShowTargetName(this, nullptr);
     }
 
     Mtl* material = target.node ? target.node->GetMtl() : nullptr;
@@ -146,7 +146,7 @@ void Tessmoor::OnTargetChanged() {
         }
     }
 
-    if (Group* active = ActiveGroup()) LoadGroupIntoUI(active);
+    if (Group* active = ActiveGroup()) LoadGroupIntoUI(this, active);
 }
 
 bool Tessmoor::IsEligibleModelNode(INode* node, INode* ownNode) {

@@ -115,7 +115,7 @@ Group* Tessmoor::AddGroup() {
     AdoptGroup(std::move(group));
     ++nextGroupNumber;
     if (groups.size() == 1) activeGroupIndex = 0;
-    RebuildStatistics();
+    RebuildStatistics(this);
     return groups.back().get();
 }
 

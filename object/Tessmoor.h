@@ -15,7 +15,8 @@
 //   conversion:                Conversion.h/.cpp (grouping flags in ExportState)
 //   matrix export:             ExportState (exporting) -> ExportState.cpp
 //   render hand-off:           RenderState (render) -> RenderState.cpp
-//   clone, creation, editing:  ClonesAndCreation.cpp
+//   clone, rescale:            ClonesAndCreation.cpp
+//   creation by mouse, editing: CreationAndEditing.cpp
 //   reference messages:        ReferenceMessages.cpp
 //   scene-file chunks:         SceneFileChunks.cpp
 //   node helpers:              NodeHelpers.h/.cpp
@@ -46,6 +47,7 @@
 #include "settings/Group.h"
 #include "settings/Preset.h"
 #include "ui/IScatterObject.h"
+#include "ui/RolloutList.h"
 #include "win_api.h"
 
 namespace Cobblane {
@@ -94,6 +96,15 @@ public:
     ObjectState Eval(TimeValue) override { return ObjectState(this); }
     Interval ObjectValidity(TimeValue) override { return ivalid; }
     void BuildMesh(TimeValue t) override;
+
+    // Creation by mouse and editing (CreationAndEditing.cpp). The creation
+    // callback places the object at the press and sizes its icon by the drag;
+    // a release closer than 0.1 to the press makes no object.
+    CreateMouseCallBack* GetCreateMouseCallBack() override;
+    // Hands the object to the rollouts and shows them; nothing while edit-busy.
+    void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+    // Takes the rollouts' values back, then removes them; nothing while edit-busy.
+    void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
 
     // Viewport display (DisplayState.cpp). The legacy outline of the
     // configuration's viewport shape, drawn at the icon size; returns 0.
@@ -240,7 +251,7 @@ public:
     // while no node shows it.
     void GetInstancingNodes(INodeTab& nodes);
     // Has the host evaluate those nodes again, and redraw the views when asked.
-    void RefreshInstancingNodes(bool redraw);
+    void RefreshInstancingNodes(bool redraw) override;
 
     // Groups.
     std::vector<Preset> GetPresetList() const;
@@ -253,21 +264,25 @@ public:
     GroupId AdoptGroup(std::unique_ptr<Group> group);
     // The active group, null when the active index names none.
     Group* ActiveGroup() override;
+    int GroupCount() const override { return static_cast<int>(groups.size()); }
+    // Null for an index that names no group.
+    Group* GroupAt(int index) override;
+    int ActiveGroupIndex() const override { return activeGroupIndex; }
 
     // Group and preset operations (GroupOperations.cpp). Each refreshes the
     // rollouts it concerns; an index out of range changes nothing.
     // Appends a copy of the active group's settings named "<name> (Copy)", or
     // a new unnamed group when none is active; advances the group counter.
-    Group* CloneActiveGroup();
+    Group* CloneActiveGroup() override;
     // Removes the active group and its pending edits; the active index keeps
     // its position or moves to the new last group. False when none is active.
-    bool DeleteActiveGroup();
-    void MoveActiveGroupUp();
-    void MoveActiveGroupDown();
-    void RenameActiveGroup(const std::wstring& name);
+    bool DeleteActiveGroup() override;
+    void MoveActiveGroupUp() override;
+    void MoveActiveGroupDown() override;
+    void RenameActiveGroup(const std::wstring& name) override;
     // Stores the active group's controls, then makes the group at index
     // active (none for an index out of range).
-    void SelectGroup(int index);
+    void SelectGroup(int index) override;
     // Replaces every group (and its pending edits) by copies of the preset's
     // and takes its convex hull and multithread options. True.
     bool ApplyPreset(const Preset& preset);
@@ -351,7 +366,7 @@ public:
     bool ForgetGroupEdits(GroupId group);
     // Sets a group's frozen flag and its row and parameter controls; false
     // for an index, or a group, not in the list.
-    bool SetGroupFrozen(int index, bool frozen);
+    bool SetGroupFrozen(int index, bool frozen) override;
     bool SetGroupFrozen(Group& group, bool frozen);
     // Distance along the world ray to its hit on the target; false without a
     // hit in front of the origin.
@@ -426,6 +441,8 @@ public:
     // panel, so that the object neither adds nor removes its rollouts meanwhile.
     bool editBusy = false;
     GroupId nextGroupId = 1;
+    // The pages of the rollouts while the object is edited.
+    RolloutPages rolloutPages{};
 
     // The members of each role (see the map at the top).
     TargetState target;

@@ -38,7 +38,7 @@ void TessmoorStatsDialogProc::ApplyToObject() {}
 void TessmoorDeleteModelsDialogProc::ApplyToObject() {}
 
 void TessmoorParametersDialogProc::ApplyToObject() {
-    if (scatterObject) StoreGroupFromUI(scatterObject->ActiveGroup());
+    if (scatterObject) StoreGroupFromUI(scatterObject, scatterObject->ActiveGroup());
 }
 
 void TessmoorGenerateDialogProc::ApplyToObject() {
@@ -46,19 +46,19 @@ void TessmoorGenerateDialogProc::ApplyToObject() {
     bool convexHull = false, multithread = false, useCollisionObjects = false;
     int tryLimit = 0;
     // A closed rollout has no values to give; the object keeps its own.
-    if (PullGenerateOptions(convexHull, multithread, useCollisionObjects, tryLimit))
+    if (PullGenerateOptions(scatterObject, convexHull, multithread, useCollisionObjects, tryLimit))
         scatterObject->SetGenerationOptions(convexHull, multithread, useCollisionObjects, tryLimit);
 }
 
 void TessmoorDisplayDialogProc::ApplyToObject() {
-    if (scatterObject) ApplyDisplaySettings();
+    if (scatterObject) ApplyDisplaySettings(scatterObject);
 }
 
 void TessmoorExportDialogProc::ApplyToObject() {
     if (!scatterObject) return;
     bool byGroups = false;
     bool byInstances = false;
-    if (PullExportFlags(byGroups, byInstances))
+    if (PullExportFlags(scatterObject, byGroups, byInstances))
         scatterObject->SetExportFlags(byGroups, byInstances);
 }
 

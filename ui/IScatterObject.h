@@ -3,6 +3,8 @@
 // without object/.
 #pragma once
 
+#include <string>
+
 namespace Cobblane {
 
 struct Group;
@@ -23,6 +25,24 @@ public:
     virtual void Generate(bool onlyDeletedAreas) = 0;
     // The running generation, null between generations.
     virtual IGenerationJob* GenerationJob() = 0;
+
+    // The groups in display order, and the active index (-1 for none; it
+    // may name no group when a scene file stored one out of range).
+    virtual int GroupCount() const = 0;
+    virtual Group* GroupAt(int index) = 0;
+    virtual int ActiveGroupIndex() const = 0;
+
+    // The group operations the Groups rollout runs.
+    virtual Group* CloneActiveGroup() = 0;
+    virtual void MoveActiveGroupUp() = 0;
+    virtual void MoveActiveGroupDown() = 0;
+    virtual bool DeleteActiveGroup() = 0;
+    virtual void RenameActiveGroup(const std::wstring& name) = 0;
+    virtual void SelectGroup(int index) = 0;
+    // Sets the group's frozen flag with its row and parameter controls.
+    virtual bool SetGroupFrozen(int index, bool frozen) = 0;
+    // Has the host show the object again, and redraw the views when asked.
+    virtual void RefreshInstancingNodes(bool redraw) = 0;
 
 protected:
     ~IScatterObject() = default;

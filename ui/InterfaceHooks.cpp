@@ -1,5 +1,8 @@
 #include "ui/InterfaceHooks.h"
 
+#include "ui/DialogProcHolders.h"
+#include "ui/GroupRollout.h"
+#include "ui/ModuleInstance.h"
 #include "ui/WindowClasses.h"
 
 namespace Cobblane {
@@ -13,51 +16,64 @@ void Called(const char* hook) {
     if (hookObserver) hookObserver->HookCalled(hook);
 }
 
+// Every holder keeps the same edited object, so any one of them answers.
+bool IsEdited(IScatterObject* caller) {
+    return caller && caller == theGroupDialogProc.GetScatterObject();
+}
+
 }  // namespace
 
 void SetHookObserver(IHookObserver* observer) { hookObserver = observer; }
 
-// The rollouts whose controls these hooks act on are not built yet, so each of
-// them finds its rollout closed.
-void RefreshGroupList() { Called("RefreshGroupList"); }
-void SetGroupRowFrozen(int, bool) { Called("SetGroupRowFrozen"); }
-void StoreGroupFromUI(Group*) { Called("StoreGroupFromUI"); }
-void LoadGroupIntoUI(Group*) { Called("LoadGroupIntoUI"); }
-void EnableGroupParameters(bool) { Called("EnableGroupParameters"); }
-void RefreshModelList() { Called("RefreshModelList"); }
-void ShowTargetName(INode*) { Called("ShowTargetName"); }
+void RefreshGroupList(IScatterObject* caller) {
+    Called("RefreshGroupList");
+    if (IsEdited(caller)) RebuildGroupRows();
+}
 
-void EnableTargetButton(bool enable) {
+void SetGroupRowFrozen(IScatterObject* caller, int row, bool frozen) {
+    Called("SetGroupRowFrozen");
+    if (IsEdited(caller)) ShowGroupRowFrozen(row, frozen);
+}
+
+// The rollouts of the hooks below have their controls but not their
+// behaviour yet: each of these hooks finds nothing to act on.
+void StoreGroupFromUI(IScatterObject*, Group*) { Called("StoreGroupFromUI"); }
+void LoadGroupIntoUI(IScatterObject*, Group*) { Called("LoadGroupIntoUI"); }
+void EnableGroupParameters(IScatterObject*, bool) { Called("EnableGroupParameters"); }
+void RefreshModelList(IScatterObject*) { Called("RefreshModelList"); }
+void ShowTargetName(IScatterObject*, INode*) { Called("ShowTargetName"); }
+
+void EnableTargetButton(IScatterObject* caller, bool enable) {
     Called("EnableTargetButton");
-    targetButtonEnabled = enable;
+    if (IsEdited(caller)) targetButtonEnabled = enable;
 }
 
 bool TargetButtonEnabled() { return targetButtonEnabled; }
 
-bool PullGenerateOptions(bool& convexHull, bool& multithread, bool& useCollisionObjects,
-                         int& tryLimit) {
+bool PullGenerateOptions(IScatterObject*, bool& convexHull, bool& multithread,
+                         bool& useCollisionObjects, int& tryLimit) {
     Called("PullGenerateOptions");
     convexHull = multithread = useCollisionObjects = false;
     tryLimit = 0;
     return false;
 }
 
-void PushGenerateOptions() { Called("PushGenerateOptions"); }
+void PushGenerateOptions(IScatterObject*) { Called("PushGenerateOptions"); }
 
-bool PullExportFlags(bool& groupByGroups, bool& groupByInstances) {
+bool PullExportFlags(IScatterObject*, bool& groupByGroups, bool& groupByInstances) {
     Called("PullExportFlags");
     groupByGroups = groupByInstances = false;
     return false;
 }
 
-void ApplyDisplaySettings() { Called("ApplyDisplaySettings"); }
-void RebuildStatistics() { Called("RebuildStatistics"); }
-void UpdateStatisticsCounts() { Called("UpdateStatisticsCounts"); }
+void ApplyDisplaySettings(IScatterObject*) { Called("ApplyDisplaySettings"); }
+void RebuildStatistics(IScatterObject*) { Called("RebuildStatistics"); }
+void UpdateStatisticsCounts(IScatterObject*) { Called("UpdateStatisticsCounts"); }
 // No delete tool can be running while the viewport tools do not exist.
 void LeaveDeleteModes() { Called("LeaveDeleteModes"); }
-void EnableDeleteTools(bool) { Called("EnableDeleteTools"); }
-void EnableUndoButton(bool) { Called("EnableUndoButton"); }
-void EnableRegenerateButton(bool) { Called("EnableRegenerateButton"); }
+void EnableDeleteTools(IScatterObject*, bool) { Called("EnableDeleteTools"); }
+void EnableUndoButton(IScatterObject*, bool) { Called("EnableUndoButton"); }
+void EnableRegenerateButton(IScatterObject*, bool) { Called("EnableRegenerateButton"); }
 
 void ShowErrorMessage(std::wstring caption, std::wstring text) {
     Called("ShowErrorMessage");
@@ -67,6 +83,7 @@ void ShowErrorMessage(std::wstring caption, std::wstring text) {
 
 void RegisterWindowClasses(HINSTANCE module) {
     Called("RegisterWindowClasses");
+    SetRolloutModule(module);
     RegisterRolloutWindowClasses(module);
 }
 

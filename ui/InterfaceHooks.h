@@ -11,31 +11,37 @@
 namespace Cobblane {
 
 struct Group;
+class IScatterObject;
 
-void RefreshGroupList();
-void SetGroupRowFrozen(int row, bool frozen);
-void StoreGroupFromUI(Group* group);
-void LoadGroupIntoUI(Group* group);
-void EnableGroupParameters(bool enable);
-void RefreshModelList();
-void ShowTargetName(INode* node);
+// Every hook that reads or writes a group or shows the object's data names
+// the object that calls it and does nothing unless that object is the one
+// being edited: with two scatter objects on one target, the one not edited
+// must neither take the rollouts' values nor show its own in them.
+void RefreshGroupList(IScatterObject* caller);
+void SetGroupRowFrozen(IScatterObject* caller, int row, bool frozen);
+void StoreGroupFromUI(IScatterObject* caller, Group* group);
+void LoadGroupIntoUI(IScatterObject* caller, Group* group);
+void EnableGroupParameters(IScatterObject* caller, bool enable);
+void RefreshModelList(IScatterObject* caller);
+void ShowTargetName(IScatterObject* caller, INode* node);
 // Remembered even while the Target rollout is closed, so that the rollout
 // applies it when it opens.
-void EnableTargetButton(bool enable);
+void EnableTargetButton(IScatterObject* caller, bool enable);
 bool TargetButtonEnabled();
 // The Generate rollout's options; false and all four zero while it is closed.
-bool PullGenerateOptions(bool& convexHull, bool& multithread, bool& useCollisionObjects,
-                         int& tryLimit);
-void PushGenerateOptions();
+bool PullGenerateOptions(IScatterObject* caller, bool& convexHull, bool& multithread,
+                         bool& useCollisionObjects, int& tryLimit);
+void PushGenerateOptions(IScatterObject* caller);
 // The two export grouping flags; false and both cleared while the rollout is closed.
-bool PullExportFlags(bool& groupByGroups, bool& groupByInstances);
-void ApplyDisplaySettings();
-void RebuildStatistics();
-void UpdateStatisticsCounts();
+bool PullExportFlags(IScatterObject* caller, bool& groupByGroups, bool& groupByInstances);
+void ApplyDisplaySettings(IScatterObject* caller);
+void RebuildStatistics(IScatterObject* caller);
+void UpdateStatisticsCounts(IScatterObject* caller);
+// Acts on the host's command modes whichever object calls.
 void LeaveDeleteModes();
-void EnableDeleteTools(bool enable);
-void EnableUndoButton(bool enable);
-void EnableRegenerateButton(bool enable);
+void EnableDeleteTools(IScatterObject* caller, bool enable);
+void EnableUndoButton(IScatterObject* caller, bool enable);
+void EnableRegenerateButton(IScatterObject* caller, bool enable);
 
 // A modal error box over the host's main window, open rollouts or not.
 void ShowErrorMessage(std::wstring caption, std::wstring text);

@@ -1,6 +1,7 @@
 #include "ui/WindowClasses.h"
 
 #include "host_sdk.h"
+#include "ui/GroupRollout.h"
 
 namespace Cobblane {
 
@@ -8,14 +9,19 @@ namespace {
 
 struct ClassSpec {
     const wchar_t* name;
+    WNDPROC proc;
     int colourId;  // the colour manager's id of the background
 };
 
 // Background 111 for the list windows, 4 for the frame bars around a selection.
+// The model selection and statistics windows' own procedures are not built
+// yet; their windows only paint their background.
 constexpr ClassSpec kClasses[] = {
-    {L"TessmoorGroupDialogProcClass", 111},       {L"TessmoorActiveGroupFrameProcClass", 4},
-    {L"TessmoorDropsSelectDialogProcClass", 111}, {L"TessmoorDropsSelectDialogProcClassMark", 4},
-    {L"TessmoorStatsDialogProcClass", 111},
+    {L"TessmoorGroupDialogProcClass", GroupListWndProc, 111},
+    {L"TessmoorActiveGroupFrameProcClass", GroupFrameWndProc, 4},
+    {L"TessmoorDropsSelectDialogProcClass", DefWindowProcW, 111},
+    {L"TessmoorDropsSelectDialogProcClassMark", DefWindowProcW, 4},
+    {L"TessmoorStatsDialogProcClass", DefWindowProcW, 111},
 };
 
 }  // namespace
@@ -25,9 +31,7 @@ void RegisterRolloutWindowClasses(HINSTANCE module) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
         wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-        // The list windows' own procedures arrive with their rollouts; until
-        // then the windows only paint their background.
-        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpfnWndProc = spec.proc;
         wc.cbWndExtra = 30;
         wc.hInstance = module;
         wc.hbrBackground = CreateSolidBrush(GetColorManager()->GetColor(spec.colourId));

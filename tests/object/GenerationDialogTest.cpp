@@ -34,6 +34,17 @@ public:
     Group* AddGroup() override { return nullptr; }
     void Generate(bool) override {}
     IGenerationJob* GenerationJob() override { return job; }
+    int GroupCount() const override { return 0; }
+    Group* GroupAt(int) override { return nullptr; }
+    int ActiveGroupIndex() const override { return -1; }
+    Group* CloneActiveGroup() override { return nullptr; }
+    void MoveActiveGroupUp() override {}
+    void MoveActiveGroupDown() override {}
+    bool DeleteActiveGroup() override { return false; }
+    void RenameActiveGroup(const std::wstring&) override {}
+    void SelectGroup(int) override {}
+    bool SetGroupFrozen(int, bool) override { return false; }
+    void RefreshInstancingNodes(bool) override {}
 
 private:
     IGenerationJob* job;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "FakeScatterObject.h"
 #include "ui/DialogProcHolders.h"
 #include "ui/IScatterObject.h"
 #include "ui/InterfaceHooks.h"
@@ -22,23 +23,6 @@ public:
     std::map<std::string, int> counts;
 };
 
-// An edited object that records what the holders ask of it.
-class FakeScatterObject : public IScatterObject {
-public:
-    Group* ActiveGroup() override {
-        ++activeGroupAsked;
-        return nullptr;
-    }
-    void SetGenerationOptions(bool, bool, bool, int) override { ++optionsSet; }
-    void SetExportFlags(bool, bool) override { ++flagsSet; }
-    Group* AddGroup() override { return nullptr; }
-    void Generate(bool) override {}
-    IGenerationJob* GenerationJob() override { return nullptr; }
-    int activeGroupAsked = 0;
-    int optionsSet = 0;
-    int flagsSet = 0;
-};
-
 }  // namespace
 
 TEST(InterfaceHooksTest, ErrorMessageIsAModalErrorBoxOverTheMainWindow) {
@@ -55,11 +39,14 @@ TEST(InterfaceHooksTest, ErrorMessageIsAModalErrorBoxOverTheMainWindow) {
 TEST(InterfaceHooksTest, ClosedRolloutsGiveNothingAndLeaveTheObjectAsItIs) {
     bool hull = true, threads = true, collision = true;
     int tries = 7;
-    EXPECT_FALSE(PullGenerateOptions(hull, threads, collision, tries));
+    FakeScatterObject edited;
+    SetEditedObject(&edited);
+    EXPECT_FALSE(PullGenerateOptions(&edited, hull, threads, collision, tries));
     EXPECT_FALSE(hull || threads || collision);
     EXPECT_EQ(tries, 0);
     bool byGroups = true, byInstances = true;
-    EXPECT_FALSE(PullExportFlags(byGroups, byInstances));
+    EXPECT_FALSE(PullExportFlags(&edited, byGroups, byInstances));
+    SetEditedObject(nullptr);
     EXPECT_FALSE(byGroups || byInstances);
 
     FakeScatterObject obj;
@@ -87,10 +74,18 @@ TEST(InterfaceHooksTest, ClosedRolloutsGiveNothingAndLeaveTheObjectAsItIs) {
 }
 
 TEST(InterfaceHooksTest, TargetButtonFlagIsRememberedWhileTheRolloutIsClosed) {
+    FakeScatterObject edited, other;
+    SetEditedObject(&edited);
     for (bool enable : {true, false, true}) {
-        EnableTargetButton(enable);
+        EnableTargetButton(&edited, enable);
         EXPECT_EQ(TargetButtonEnabled(), enable);
     }
+    // An object that is not edited must not decide what the edited one shows.
+    EnableTargetButton(&other, false);
+    EXPECT_TRUE(TargetButtonEnabled());
+    SetEditedObject(nullptr);
+    EnableTargetButton(&edited, false);
+    EXPECT_TRUE(TargetButtonEnabled()) << "nor one whose edit has ended";
 }
 
 TEST(InterfaceHooksTest, WindowClassesAreRegisteredInOrderWithTheirBackgrounds) {

@@ -1,0 +1,92 @@
+// An edited object for the rollouts' tests: a plain list of groups whose
+// operations do what the scatter object's do to the list and the active
+// index, and that records what the rollouts asked of it.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/Group.h"
+#include "ui/IScatterObject.h"
+#include "ui/InterfaceHooks.h"
+
+class FakeScatterObject : public Cobblane::IScatterObject {
+public:
+    using Group = Cobblane::Group;
+
+    Group* ActiveGroup() override {
+        ++activeGroupAsked;
+        return GroupAt(active);
+    }
+    void SetGenerationOptions(bool, bool, bool, int) override { ++optionsSet; }
+    void SetExportFlags(bool, bool) override { ++flagsSet; }
+    void Generate(bool) override {}
+    Cobblane::IGenerationJob* GenerationJob() override { return nullptr; }
+
+    int GroupCount() const override { return static_cast<int>(groups.size()); }
+    Group* GroupAt(int index) override {
+        return index >= 0 && index < GroupCount() ? groups[static_cast<size_t>(index)].get()
+                                                  : nullptr;
+    }
+    int ActiveGroupIndex() const override { return active; }
+
+    Group* AddGroup() override {
+        groups.push_back(std::make_unique<Group>());
+        groups.back()->name = L"Group " + std::to_wstring(counter++);
+        if (groups.size() == 1) active = 0;
+        return groups.back().get();
+    }
+    Group* CloneActiveGroup() override {
+        auto copy = std::make_unique<Group>();
+        if (Group* source = GroupAt(active)) {
+            Cobblane::CopyGroupSettings(*copy, *source);
+            copy->name = source->name + L" (Copy)";
+        }
+        groups.push_back(std::move(copy));
+        ++counter;
+        if (groups.size() == 1) active = 0;
+        return groups.back().get();
+    }
+    void MoveActiveGroupUp() override {
+        if (active <= 0 || active >= GroupCount()) return;
+        std::swap(groups[static_cast<size_t>(active)], groups[static_cast<size_t>(active - 1)]);
+        --active;
+    }
+    void MoveActiveGroupDown() override {
+        if (active < 0 || active + 1 >= GroupCount()) return;
+        std::swap(groups[static_cast<size_t>(active)], groups[static_cast<size_t>(active + 1)]);
+        ++active;
+    }
+    bool DeleteActiveGroup() override {
+        if (active < 0 || active >= GroupCount()) return false;
+        groups.erase(groups.begin() + active);
+        if (active >= GroupCount()) active = GroupCount() - 1;
+        return true;
+    }
+    void RenameActiveGroup(const std::wstring& name) override {
+        if (Group* group = GroupAt(active)) group->name = name;
+    }
+    void SelectGroup(int index) override {
+        selected.push_back(index);
+        active = index >= 0 && index < GroupCount() ? index : -1;
+    }
+    bool SetGroupFrozen(int index, bool frozen) override {
+        Group* group = GroupAt(index);
+        if (!group) return false;
+        group->frozen = frozen;
+        Cobblane::SetGroupRowFrozen(this, index, frozen);
+        return true;
+    }
+    void RefreshInstancingNodes(bool) override { ++refreshes; }
+
+    std::vector<std::unique_ptr<Group>> groups;
+    int active = -1;
+    int counter = 0;
+    std::vector<int> selected;
+    int activeGroupAsked = 0;
+    int optionsSet = 0;
+    int flagsSet = 0;
+    int refreshes = 0;
+};
