@@ -490,6 +490,9 @@ bool LoadChunk(Tessmoor& object, uint16_t id, ILoad* iload, LoadedChunks& loaded
         case CHUNK_RENDER_MESHES:
             ReadBool(iload, object.render.renderMeshes);
             break;
+        case CHUNK_HAS_RESULT:
+            ReadBool(iload, object.generation.hasResult);
+            break;
         case CHUNK_DISTRIBUTION_MESH:
             object.generation.distributionMesh = ReadDistributionMesh(iload);
             break;
@@ -698,6 +701,7 @@ IOResult Tessmoor::Save(ISave* isave) {
                            {b.pmin.x, b.pmin.y, b.pmin.z, b.pmax.x, b.pmax.y, b.pmax.z});
     });
     w.Bool(CHUNK_RENDER_MESHES, render.renderMeshes);
+    w.Bool(CHUNK_HAS_RESULT, generation.hasResult);
     w.Then([&](ISave* s) {
         return SaveCompound(s, CHUNK_DISTRIBUTION_MESH, [&](WriteSequence& sub) {
             SaveDistributionMesh(sub, generation.distributionMesh);

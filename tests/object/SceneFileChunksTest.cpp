@@ -120,7 +120,7 @@ TEST_F(SceneFileChunksTest, AMinimalObjectIsStoredInIdOrderWithItsWidths) {
     ASSERT_TRUE(ParseChunks(bytes, tree));
     EXPECT_EQ(DescribeChunks(tree),
               "0[4] 44[4] 45[4] 46[4] 47[12] 48[4] 49[1] 50[1] 51[1] 52[4] 53[1] 54[4] 55[1] 56[4] "
-              "57[4] 63[1] 64[1] 65[24] 66[1] 68{78[4] 79[0] 80[4] 81[0] 82[24] 83[24]} 69[1] "
+              "57[4] 63[1] 64[1] 65[24] 66[1] 67[1] 68{78[4] 79[0] 80[4] 81[0] 82[24] 83[24]} 69[1] "
               "70[0] 71[0] 72[0]");
     EXPECT_EQ(FindChunk(tree, {0})->body, BytesOfInt32(1));
     EXPECT_EQ(FindChunk(tree, {44})->body, BytesOfInt32(-1));
@@ -153,6 +153,7 @@ TEST_F(SceneFileChunksTest, ARichObjectComesBackFieldByFieldWithItsReferences) {
     saved.models.libraryMap[ModelKey{0, 0, 0}] = 2;
     saved.SetExportFlags(true, true);
     saved.render.renderMeshes = false;
+    saved.generation.hasResult = true;
     saved.deletion.deletionPending = true;
     const GroupId firstId = saved.groups[0].id, secondId = saved.groups[1].id;
     saved.deletion.undoStack.push_back({{{firstId, 2}, {secondId, 0}}, {secondId}});
@@ -253,6 +254,7 @@ TEST_F(SceneFileChunksTest, ARichObjectComesBackFieldByFieldWithItsReferences) {
     EXPECT_TRUE(loaded->exporting.groupByGroups);
     EXPECT_TRUE(loaded->exporting.groupByInstances);
     EXPECT_FALSE(loaded->render.renderMeshes);
+    EXPECT_TRUE(loaded->generation.hasResult);
     EXPECT_TRUE(loaded->deletion.deletionPending);
     const GroupId firstNow = loaded->groups[0].id, secondNow = loaded->groups[1].id;
     ASSERT_EQ(loaded->deletion.undoStack.size(), 2u);
