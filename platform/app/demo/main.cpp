@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "HostSession.h"
+#include "SceneReload.h"
 
 int main(int argc, char** argv) {
     demo::HostSession session;
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     // The user's steps, in order; each later step needs the earlier ones.
     using Step = bool (*)(demo::HostSession&);
     const Step steps[] = {demo::LoadTessmoor, demo::BuildScene, demo::CreateScatterObject,
-                          demo::SetGroups,    demo::Generate};
+                          demo::SetGroups,    demo::Generate,   demo::SaveAndReload};
     bool ok = true;
     for (Step step : steps)
         if (!(ok = step(session))) break;
