@@ -196,6 +196,7 @@ void CloseSession(HostSession& session) {
     session.object = nullptr;
     session.objectNode = nullptr;
     session.module.reset();
+    session.instancer.reset();
 }
 
 }  // namespace demo

@@ -19,6 +19,8 @@ struct HostSession {
     bool small = false;
     bool multithread = false;
     std::unique_ptr<PluginModule> module;
+    // The instancer, loaded for the render.
+    std::unique_ptr<PluginModule> instancer;
     Terrain terrain;
     Cobblane::Tessmoor* object = nullptr;
     INode* objectNode = nullptr;
@@ -43,7 +45,7 @@ bool Generate(HostSession& session);
 // Prints each group's count, time and spacing check; false when a pair of
 // copies stands too close.
 bool ReportGroups(const HostSession& session);
-// Empties the scene, then unloads the module.
+// Empties the scene, then unloads the modules.
 void CloseSession(HostSession& session);
 
 }  // namespace demo

@@ -1,13 +1,15 @@
 // cobblane_demo: a headless host session. Loads the Tessmoor module as the
 // host does, builds a scene, creates a scatter object with three groups,
 // generates through the progress dialog (a scripted user presses OK) and
-// checks the spacing of the result.
+// checks the spacing of the result; saves and reloads the scene and renders
+// one frame through the Glimwell instancer.
 //
 //   cobblane_demo [--multithread] [--small]
 #include <cstdio>
 #include <cstring>
 
 #include "HostSession.h"
+#include "RenderFrame.h"
 #include "SceneReload.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +29,8 @@ int main(int argc, char** argv) {
     // The user's steps, in order; each later step needs the earlier ones.
     using Step = bool (*)(demo::HostSession&);
     const Step steps[] = {demo::LoadTessmoor, demo::BuildScene, demo::CreateScatterObject,
-                          demo::SetGroups,    demo::Generate,   demo::SaveAndReload};
+                          demo::SetGroups,    demo::Generate,   demo::SaveAndReload,
+                          demo::RenderFrame};
     bool ok = true;
     for (Step step : steps)
         if (!(ok = step(session))) break;
