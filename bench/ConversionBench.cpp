@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StripMesh.h"
 #include "object/Conversion.h"
 #include "object/Tessmoor.h"
 #include "settings/TextUtilities.h"
@@ -25,13 +26,7 @@ constexpr int kModels = 8;
 
 TriObject* SmallModel(int faces) {
     TriObject* tri = CreateNewTriObject();
-    Mesh& m = tri->mesh;
-    m.setNumVerts(faces + 2);
-    for (int v = 0; v < faces + 2; ++v) m.setVert(v, static_cast<float>(v), v % 2, 0);
-    m.setNumFaces(faces);
-    for (int f = 0; f < faces; ++f)
-        m.getFace(f).setVerts(static_cast<uint32_t>(f), static_cast<uint32_t>(f + 1),
-                              static_cast<uint32_t>(f + 2));
+    tri->mesh = StripMesh(faces);
     return tri;
 }
 

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <random>
 
+#include "StripMesh.h"
 #include "object/Tessmoor.h"
 
 using namespace Cobblane;
@@ -21,24 +22,13 @@ namespace {
 constexpr int kGroups = 4;
 constexpr int kModels = 8;
 
-Mesh SmallModel(int faces) {
-    Mesh m;
-    m.setNumVerts(faces + 2);
-    for (int v = 0; v < faces + 2; ++v) m.setVert(v, static_cast<float>(v), v % 2, 0);
-    m.setNumFaces(faces);
-    for (int f = 0; f < faces; ++f)
-        m.getFace(f).setVerts(static_cast<uint32_t>(f), static_cast<uint32_t>(f + 1),
-                              static_cast<uint32_t>(f + 2));
-    return m;
-}
-
 // A scatter object holding `samples` samples; the caller deletes it.
 Tessmoor* ScatterWith(int64_t samples) {
     auto* obj = new Tessmoor(false);
     while (obj->groups.size() < kGroups) obj->AddGroup();
     for (int n = 0; n < kModels; ++n) {
         ModelRecord record;
-        record.mesh = SmallModel(12 + n);
+        record.mesh = StripMesh(12 + n);
         obj->models.records.push_back(record);
         DistributionLibrary::ModelFootprint footprint;
         footprint.outerRadius = 0.5 + n;
