@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "object/NodeHelpers.h"
+#include "object/SamplePlacement.h"
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
 #include "ui/InterfaceHooks.h"
@@ -91,19 +92,6 @@ void AppendMesh(Mesh& into, const Mesh& mesh, const Matrix3* tm) {
     }
     for (int mp = 0; mp < channels; ++mp)
         if (into.mapSupport(mp)) AppendChannel(into, mesh, mp, f0);
-}
-
-Matrix3 SampleMatrix(const DistributionLibrary::Sample& sample) {
-    const auto& m = sample.transform.m;
-    auto row = [&m](int r) {
-        return Point3(static_cast<float>(m[r][0]), static_cast<float>(m[r][1]),
-                      static_cast<float>(m[r][2]));
-    };
-    Matrix3 tm;
-    tm.IdentityMatrix();
-    tm.SetTrans(row(3));
-    for (int r = 0; r < 3; ++r) tm.SetRow(r, row(r));
-    return tm;
 }
 
 bool Tessmoor::BuildModelSampleLists(ModelSampleLists& lists) const {

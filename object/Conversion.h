@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Sample.h"
 #include "host_sdk.h"
 
 namespace Cobblane {
@@ -27,8 +26,5 @@ using ModelSampleLists = std::vector<std::vector<std::vector<size_t>>>;
 // with the host's CombineMeshes (into first) would give, without copying
 // into. Joining n copies this way takes time linear in their total size.
 void AppendMesh(Mesh& into, const Mesh& mesh, const Matrix3* tm);
-
-// The sample's transform as a host matrix, narrowed to float.
-Matrix3 SampleMatrix(const DistributionLibrary::Sample& sample);
 
 }  // namespace Cobblane

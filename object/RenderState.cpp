@@ -3,28 +3,10 @@
 
 #include "object/CommonRenderInterface.h"
 #include "object/NodeHelpers.h"
+#include "object/SamplePlacement.h"
 #include "object/Tessmoor.h"
 
 namespace Cobblane {
-
-namespace {
-
-// The sample's transform narrowed to floats, built as the host builds it, so
-// the flags word is the host's own.
-Matrix3 SampleRenderTM(const DistributionLibrary::Sample& sample) {
-    const auto& m = sample.transform.m;
-    auto row = [&](int r) {
-        return Point3(static_cast<float>(m[r][0]), static_cast<float>(m[r][1]),
-                      static_cast<float>(m[r][2]));
-    };
-    Matrix3 tm;
-    tm.IdentityMatrix();
-    tm.SetTrans(row(3));
-    for (int r = 0; r < 3; ++r) tm.SetRow(r, row(r));
-    return tm;
-}
-
-}  // namespace
 
 void Tessmoor::UpdateRenderSampleIndex() {
     RenderSampleIndex& index = render.sampleIndex;
@@ -97,7 +79,7 @@ int32_t Tessmoor::GetRenderSampleModel(int i) {
 
 bool Tessmoor::GetRenderSampleTM(int i, Matrix3& out) {
     if (GetRenderSampleModel(i) < 0) return false;
-    out = SampleRenderTM(*FindRenderSample(i));
+    out = SampleMatrix(*FindRenderSample(i));
     return true;
 }
 
@@ -144,7 +126,7 @@ bool Tessmoor::BuildRenderData() {
             INode* node = models.records[static_cast<size_t>(model)].node;
             if (!node) continue;
             const int32_t slot = remap[static_cast<size_t>(model)];
-            render.records.push_back({slot, node, SampleRenderTM(samples[j])});
+            render.records.push_back({slot, node, SampleMatrix(samples[j])});
         }
     }
     return true;

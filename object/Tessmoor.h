@@ -20,6 +20,7 @@
 //   reference messages:        ReferenceMessages.cpp
 //   scene-file chunks:         SceneFileChunks.cpp
 //   node helpers:              NodeHelpers.h/.cpp
+//   sample placement:          SamplePlacement.h/.cpp
 //
 // A role without state yet gets its header with its first field. State kept
 // per group outside the group is keyed by GroupId (GroupEntry.h), never by a

@@ -10,6 +10,7 @@
 #include "host/mesh_combination.h"
 #include "object/Conversion.h"
 #include "object/NodeHelpers.h"
+#include "object/SamplePlacement.h"
 #include "object/Tessmoor.h"
 #include "win/event_log.h"
 
