@@ -217,6 +217,9 @@ TEST_F(HostSceneIoTest, DamagedScenesLoadTheRestAndSaySo) {
             .End()
             .Bytes();
     };
+    // A wire colour chunk whose header claims more than its node holds.
+    auto overlong = ChunkCraft().Data(0x2113, BytesOfInt32(5)).Data(0x2114, BytesOfInt32(1)).Bytes();
+    SetChunkLength(overlong, 0, 1000);
     struct Case {
         const char* name;
         std::vector<uint8_t> file;
@@ -242,6 +245,7 @@ TEST_F(HostSceneIoTest, DamagedScenesLoadTheRestAndSaySo) {
                   .End()
                   .Bytes()),
          {L"Orphan"}},
+        {"a damaged header inside a node", node(1, L"A", overlong), {L"A"}},
         {"an unknown chunk and a torn tail",
          Joined({ChunkCraft().Data(0x7777, {1}).Bytes(), node(1, L"A", {}),
                  Truncated(node(2, L"B", {}), 20)}),

@@ -1,9 +1,7 @@
-#include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
-#include "host/chunk_io.h"
+#include "chunk_records.h"
 #include "host/mesh.h"
 
 namespace {
@@ -18,34 +16,6 @@ constexpr size_t kAttributeBytes = 8;
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are copied as little-endian");
 
-// Writes a record array in pieces that each fit the 32-bit write count.
-IOResult WriteRecords(ISave* isave, const std::vector<uint8_t>& bytes) {
-    constexpr size_t kPiece = size_t{1} << 30;
-    for (size_t at = 0; at < bytes.size(); at += kPiece) {
-        const size_t n = std::min(kPiece, bytes.size() - at);
-        ULONG written = 0;
-        if (isave->Write(bytes.data() + at, static_cast<ULONG>(n), &written) != IO_OK)
-            return IO_ERROR;
-    }
-    return IO_OK;
-}
-
-// The whole open chunk as whole records; false when its length is not a
-// whole number of records or the read falls short.
-bool ReadRecords(ILoad* iload, size_t recordBytes, std::vector<uint8_t>& bytes) {
-    const uint64_t length = iload->CurChunkLength();
-    if (length % recordBytes != 0 || length / recordBytes > static_cast<uint64_t>(INT32_MAX))
-        return false;
-    bytes.resize(static_cast<size_t>(length));
-    constexpr size_t kPiece = size_t{1} << 30;
-    for (size_t at = 0; at < bytes.size(); at += kPiece) {
-        const size_t n = std::min(kPiece, bytes.size() - at);
-        ULONG read = 0;
-        if (iload->Read(bytes.data() + at, static_cast<ULONG>(n), &read) != IO_OK) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 IOResult Mesh::Save(ISave* isave) {
@@ -54,17 +24,13 @@ IOResult Mesh::Save(ISave* isave) {
         const float xyz[3] = {vertices_[i].x, vertices_[i].y, vertices_[i].z};
         std::memcpy(bytes.data() + i * kRecordBytes, xyz, kRecordBytes);
     }
-    isave->BeginChunk(kVertexChunk);
-    IOResult result = WriteRecords(isave, bytes);
-    isave->EndChunk();
+    IOResult result = HostApp::WriteRecordChunk(isave, kVertexChunk, bytes.data(), bytes.size());
     if (result != IO_OK) return result;
 
     bytes.assign(faces_.size() * kRecordBytes, 0);
     for (size_t i = 0; i < faces_.size(); ++i)
         std::memcpy(bytes.data() + i * kRecordBytes, faces_[i].v, kRecordBytes);
-    isave->BeginChunk(kFaceChunk);
-    result = WriteRecords(isave, bytes);
-    isave->EndChunk();
+    result = HostApp::WriteRecordChunk(isave, kFaceChunk, bytes.data(), bytes.size());
     if (result != IO_OK) return result;
 
     bytes.assign(faces_.size() * kAttributeBytes, 0);
@@ -72,10 +38,7 @@ IOResult Mesh::Save(ISave* isave) {
         const uint32_t attributes[2] = {faces_[i].smGroup, faces_[i].flags};
         std::memcpy(bytes.data() + i * kAttributeBytes, attributes, kAttributeBytes);
     }
-    isave->BeginChunk(kFaceAttributeChunk);
-    result = WriteRecords(isave, bytes);
-    isave->EndChunk();
-    return result;
+    return HostApp::WriteRecordChunk(isave, kFaceAttributeChunk, bytes.data(), bytes.size());
 }
 
 IOResult Mesh::Load(ILoad* iload) {
@@ -85,11 +48,9 @@ IOResult Mesh::Load(ILoad* iload) {
     bool haveAttributes = false;
     bool damaged = false;
     std::vector<uint8_t> bytes;
-    IOResult opened;
-    while ((opened = iload->OpenChunk()) == IO_OK) {
-        const uint16_t id = iload->CurChunkID();
+    const IOResult ended = HostApp::ForEachChunk(iload, [&](uint16_t id) {
         if (id == kVertexChunk || id == kFaceChunk) {
-            if (!ReadRecords(iload, kRecordBytes, bytes)) {
+            if (!HostApp::ReadRecords(iload, kRecordBytes, bytes)) {
                 damaged = true;
             } else if (id == kVertexChunk) {
                 vertices.resize(bytes.size() / kRecordBytes);
@@ -104,12 +65,11 @@ IOResult Mesh::Load(ILoad* iload) {
                     std::memcpy(faces[i].v, bytes.data() + i * kRecordBytes, kRecordBytes);
             }
         } else if (id == kFaceAttributeChunk) {
-            haveAttributes = ReadRecords(iload, kAttributeBytes, attributes);
+            haveAttributes = HostApp::ReadRecords(iload, kAttributeBytes, attributes);
             damaged = damaged || !haveAttributes;
         }
-        iload->CloseChunk();
-    }
-    if (opened == IO_ERROR) damaged = true;
+    });
+    if (ended == IO_ERROR) damaged = true;
     for (const Face& f : faces)
         for (uint32_t v : f.v)
             if (v >= vertices.size()) damaged = true;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "chunk_records.h"
+
 namespace HostApp {
 
 namespace {
@@ -29,20 +31,12 @@ IOResult SaveReferences(ISave* isave, uint16_t id, const std::vector<SavedRefere
         std::memcpy(bytes.data() + i * kPairBytes, &refs[i].slot, 4);
         std::memcpy(bytes.data() + i * kPairBytes + 4, &refs[i].target, 4);
     }
-    isave->BeginChunk(id);
-    ULONG written = 0;
-    const IOResult result = isave->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-    isave->EndChunk();
-    return result;
+    return WriteRecordChunk(isave, id, bytes.data(), bytes.size());
 }
 
 IOResult LoadReferences(ILoad* iload, std::vector<SavedReference>& out) {
-    const uint64_t length = iload->CurChunkLength();
-    if (length % kPairBytes != 0 || length > UINT32_MAX) return IO_ERROR;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    ULONG read = 0;
-    if (iload->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read) != IO_OK)
-        return IO_ERROR;
+    std::vector<uint8_t> bytes;
+    if (!ReadRecords(iload, kPairBytes, bytes)) return IO_ERROR;
     std::vector<SavedReference> refs(bytes.size() / kPairBytes);
     for (size_t i = 0; i < refs.size(); ++i) {
         std::memcpy(&refs[i].slot, bytes.data() + i * kPairBytes, 4);

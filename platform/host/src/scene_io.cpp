@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "chunk_records.h"
 #include "host/class_directory.h"
 #include "host/inode.h"
 #include "host/interface.h"
@@ -57,10 +58,7 @@ public:
     explicit Writer(ISave* isave) : isave_(isave) {}
     IOResult Result() const { return result_; }
     void Bytes(uint16_t id, const void* data, size_t size) {
-        if (result_ != IO_OK) return;
-        isave_->BeginChunk(id);
-        result_ = isave_->Write(data, static_cast<ULONG>(size), nullptr);
-        isave_->EndChunk();
+        if (result_ == IO_OK) result_ = WriteRecordChunk(isave_, id, data, size);
     }
     void U32s(uint16_t id, const std::vector<uint32_t>& values) {
         Bytes(id, values.data(), values.size() * 4);
@@ -107,14 +105,6 @@ bool ReadU32(ILoad* iload, uint32_t& value) {
     if (!ReadValues(iload, 1, v)) return false;
     value = v[0];
     return true;
-}
-
-template <class Handle>
-void ForEachChunk(ILoad* iload, Handle handle) {
-    while (iload->OpenChunk() == IO_OK) {
-        handle(iload->CurChunkID());
-        iload->CloseChunk();
-    }
 }
 
 // What saving gives every target: an id each, in the order written.
@@ -237,11 +227,18 @@ struct LoadState {
     }
 };
 
+// Every chunk of the current level through handle; a damaged header, which
+// hides the rest of the level, is damage.
+template <class Handle>
+void ReadChunks(ILoad* iload, LoadState& state, Handle handle) {
+    if (ForEachChunk(iload, handle) == IO_ERROR) state.damaged = true;
+}
+
 void LoadLayer(ILoad* iload, LoadState& state) {
     uint32_t id = 0;
     MSTR name;
     bool named = false;
-    ForEachChunk(iload, [&](uint16_t sub) {
+    ReadChunks(iload, state, [&](uint16_t sub) {
         if (sub == kIdChunk) ReadU32(iload, id);
         if (sub == kNameChunk) named = iload->ReadWStringChunk(name) == IO_OK;
     });
@@ -258,7 +255,7 @@ void LoadLayer(ILoad* iload, LoadState& state) {
 void LoadBitmapMap(ILoad* iload, StdMat& material, LoadState& state) {
     uint32_t slot = UINT32_MAX, channel = 1;
     MSTR name, file;
-    ForEachChunk(iload, [&](uint16_t sub) {
+    ReadChunks(iload, state, [&](uint16_t sub) {
         if (sub == kSlotChunk) ReadU32(iload, slot);
         if (sub == kNameChunk) iload->ReadWStringChunk(name);
         if (sub == kFileChunk) iload->ReadWStringChunk(file);
@@ -280,7 +277,7 @@ void LoadMaterial(ILoad* iload, LoadState& state) {
     std::vector<uint32_t> cls;
     Mtl* material = nullptr;
     std::vector<std::pair<uint32_t, uint32_t>> subs;
-    ForEachChunk(iload, [&](uint16_t sub) {
+    ReadChunks(iload, state, [&](uint16_t sub) {
         std::vector<uint32_t> pair;
         std::vector<float> rgb;
         MSTR name;
@@ -339,7 +336,7 @@ Object* LoadPluginObject(ILoad* iload, LoadState& state, IOResult& result) {
     Object* object = nullptr;
     std::vector<uint32_t> cls;
     std::vector<SavedReference> refs;
-    ForEachChunk(iload, [&](uint16_t sub) {
+    ReadChunks(iload, state, [&](uint16_t sub) {
         if (sub == kClassChunk && !object && ReadValues(iload, 3, cls)) {
             auto* made = static_cast<Animatable*>(
                 ClassDirectory::Create(cls[0], Class_ID(cls[1], cls[2]), TRUE));
@@ -362,7 +359,7 @@ void LoadNode(ILoad* iload, LoadState& state, IOResult& result) {
     MSTR name;
     std::vector<float> rows, offset;
     Object* object = nullptr;
-    ForEachChunk(iload, [&](uint16_t sub) {
+    ReadChunks(iload, state, [&](uint16_t sub) {
         switch (sub) {
             case kIdChunk:
                 ReadU32(iload, id);
@@ -491,9 +488,8 @@ IOResult SaveScene(ISave* isave) {
 IOResult LoadScene(ILoad* iload) {
     LoadState state;
     IOResult result = IO_OK;
-    IOResult opened;
-    while ((opened = iload->OpenChunk()) == IO_OK) {
-        switch (iload->CurChunkID()) {
+    ReadChunks(iload, state, [&](uint16_t id) {
+        switch (id) {
             case kLayerChunk:
                 LoadLayer(iload, state);
                 break;
@@ -507,9 +503,7 @@ IOResult LoadScene(ILoad* iload) {
                 state.damaged = true;
                 break;
         }
-        iload->CloseChunk();
-    }
-    if (opened == IO_ERROR) state.damaged = true;
+    });
     // Every node exists now: the objects' references can find their targets.
     for (auto& [maker, refs] : state.references)
         RestoreReferences(*maker, refs, [&](uint32_t id) {
