@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ObjectFixtures.h"
 #include "TestModule.h"
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
@@ -10,18 +11,6 @@
 using namespace Cobblane;
 
 namespace {
-
-using DistributionLibrary::Sample;
-
-Sample At(int model, double x, double y, double z, double scale = 1.0) {
-    Sample s;
-    s.model = model;
-    for (int r = 0; r < 3; ++r) s.transform.m[r][r] = scale;
-    s.transform.m[3][0] = x;
-    s.transform.m[3][1] = y;
-    s.transform.m[3][2] = z;
-    return s;
-}
 
 class ClonesAndCreationTest : public ::testing::Test {
 protected:
@@ -32,12 +21,6 @@ protected:
 
     ILayerManager* Layers() {
         return static_cast<ILayerManager*>(core->GetCOREInterface(LAYERMANAGER_INTERFACE()));
-    }
-
-    INode* NewNode(const wchar_t* name) {
-        INode* node = core->CreateObjectNode(CreateNewTriObject());
-        node->SetName(name);
-        return node;
     }
 
     // Groups A (3 samples) and B (2), behind a deleted first group so that
@@ -55,13 +38,13 @@ protected:
             object->AdoptGroup(std::move(group));
         }
         object->groups.erase(object->groups.begin());
-        object->groups[0]->samples = {At(0, 1, 1, 0), At(1, 2, 2, 0), At(0, 3, 3, 0)};
-        object->groups[1]->samples = {At(1, 4, 4, 0), At(0, 5, 5, 0)};
+        object->groups[0]->samples = {ScaledAt(0, 1, 1, 0), ScaledAt(1, 2, 2, 0), ScaledAt(0, 3, 3, 0)};
+        object->groups[1]->samples = {ScaledAt(1, 4, 4, 0), ScaledAt(0, 5, 5, 0)};
         object->activeGroupIndex = 1;
         object->nextGroupNumber = 3;
 
-        rock = NewNode(L"Rock");
-        pine = NewNode(L"Pine");
+        rock = NewMeshNode(L"Rock");
+        pine = NewMeshNode(L"Pine");
         pine->Hide(TRUE);
         layer = Layers()->CreateLayer(L"Scatter");
         layer->AddToLayer(pine);
@@ -204,7 +187,7 @@ TEST_F(ClonesAndCreationTest, LibraryNodeTheHostDoesNotCloneLeavesItsModelWithou
 TEST_F(ClonesAndCreationTest, RescaleMovesSamplesAndTheDistributionMeshTogether) {
     Tessmoor* object = MakeSource();
     Group& a = *object->groups[0];
-    a.samples[1] = At(1, 1, 2, 3, 0.5);
+    a.samples[1] = ScaledAt(1, 1, 2, 3, 0.5);
     a.minDistance = 1;
     a.maxDistance = 3;
     a.maxRadius = 0.75;

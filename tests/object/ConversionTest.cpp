@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectFixtures.h"
 #include "TestModule.h"
 #include "host/host_app.h"
 #include "host/mesh_combination.h"
@@ -19,21 +20,6 @@ using namespace Cobblane;
 namespace {
 
 using DistributionLibrary::Sample;
-
-// Turned a quarter about Z, scaled by s, at (x, y, z).
-Sample At(int model, double x, double y, double z, double s = 1.0) {
-    Sample sample;
-    sample.model = model;
-    sample.transform.m[0][0] = 0;
-    sample.transform.m[0][1] = s;
-    sample.transform.m[1][0] = -s;
-    sample.transform.m[1][1] = 0;
-    sample.transform.m[2][2] = s;
-    sample.transform.m[3][0] = x;
-    sample.transform.m[3][1] = y;
-    sample.transform.m[3][2] = z;
-    return sample;
-}
 
 // n triangles over n + 2 vertices, fanned, with map channel 1 when uv is set.
 TriObject* Fan(int n, bool uv) {
@@ -85,9 +71,9 @@ protected:
         object->RefreshModelMesh(1);
 
         object->groups.clear();
-        AddGroup(L"G1", true, {At(0, 1, 0, 0), At(1, 2, 0, 0, 2), At(0, 3, 0, 0)});
-        AddGroup(L"G2", true, {At(1, 4, 0, 0), At(1, 5, 0, 0)});
-        AddGroup(L"G3", false, {At(0, 6, 0, 0)});
+        AddGroup(L"G1", true, {TurnedAt(0, 1, 0, 0), TurnedAt(1, 2, 0, 0, 2), TurnedAt(0, 3, 0, 0)});
+        AddGroup(L"G2", true, {TurnedAt(1, 4, 0, 0), TurnedAt(1, 5, 0, 0)});
+        AddGroup(L"G3", false, {TurnedAt(0, 6, 0, 0)});
         WinStandIn::ResetEventLog();
     }
     void TearDown() override { HostApp::ResetScene(); }
@@ -136,7 +122,7 @@ TEST_F(ConversionTest, AppendingGivesTheHostsJoinInTheSameOrder) {
     const std::vector<const Mesh*> order = {&plain, &withUv, &plain, &withUv, &withUv};
     Mesh joined, appended;
     for (size_t i = 0; i < order.size(); ++i) {
-        const Matrix3 tm = SampleMatrix(At(0, static_cast<double>(i), 1, 2, 1.5));
+        const Matrix3 tm = SampleMatrix(TurnedAt(0, static_cast<double>(i), 1, 2, 1.5));
         CombineMeshes(joined, joined, *order[i], nullptr, &tm);
         AppendMesh(appended, *order[i], &tm);
     }
@@ -208,8 +194,8 @@ TEST_F(ConversionTest, JoinedCopiesKeepPlacementOrderAndMaterials) {
     const Mesh& modelB = object->models.records[1].mesh;
     // G1: A (sample 0), A (sample 2), B (sample 1); then G2: B, B.
     const std::vector<std::pair<const Mesh*, Sample>> expected = {
-        {&modelA, At(0, 1, 0, 0)},    {&modelA, At(0, 3, 0, 0)}, {&modelB, At(1, 2, 0, 0, 2)},
-        {&modelB, At(1, 4, 0, 0)},    {&modelB, At(1, 5, 0, 0)}};
+        {&modelA, TurnedAt(0, 1, 0, 0)},    {&modelA, TurnedAt(0, 3, 0, 0)}, {&modelB, TurnedAt(1, 2, 0, 0, 2)},
+        {&modelB, TurnedAt(1, 4, 0, 0)},    {&modelB, TurnedAt(1, 5, 0, 0)}};
     int v = 0, f = 0;
     for (const auto& copy : expected) {
         const Matrix3 tm = SampleMatrix(copy.second);
@@ -267,8 +253,8 @@ TEST_F(ConversionTest, InstancesStandWhereTheDisplayShowedThem) {
     ASSERT_EQ(nodes.size(), 5u);
     const Matrix3 world = ComputeObjectTM(scatter);
     const std::vector<std::pair<INode*, Sample>> expected = {
-        {a, At(0, 1, 0, 0)}, {b, At(1, 2, 0, 0, 2)}, {a, At(0, 3, 0, 0)},
-        {b, At(1, 4, 0, 0)}, {b, At(1, 5, 0, 0)}};
+        {a, TurnedAt(0, 1, 0, 0)}, {b, TurnedAt(1, 2, 0, 0, 2)}, {a, TurnedAt(0, 3, 0, 0)},
+        {b, TurnedAt(1, 4, 0, 0)}, {b, TurnedAt(1, 5, 0, 0)}};
     ILayer* root = Layers()->GetLayer(L"Instances Scatter");
     ASSERT_NE(root, nullptr);
     for (size_t i = 0; i < nodes.size(); ++i) {

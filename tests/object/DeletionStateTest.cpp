@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestModule.h"
+#include "fixtures/ModelShapes.h"
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
 
@@ -96,15 +97,7 @@ protected:
     // A 40 x 40 square in z = 0, centred on the origin.
     INode* GroundNode() {
         TriObject* tri = CreateNewTriObject();
-        Mesh& mesh = tri->mesh;
-        mesh.setNumVerts(4);
-        mesh.setVert(0, -20, -20, 0);
-        mesh.setVert(1, 20, -20, 0);
-        mesh.setVert(2, 20, 20, 0);
-        mesh.setVert(3, -20, 20, 0);
-        mesh.setNumFaces(2);
-        mesh.getFace(0).setVerts(0, 1, 2);
-        mesh.getFace(1).setVerts(0, 2, 3);
+        tri->mesh = fixtures::makeSquareMesh(20);
         INode* n = core->CreateObjectNode(tri);
         n->SetName(L"Ground");
         return n;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "ObjectFixtures.h"
 #include "TestModule.h"
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
@@ -19,15 +20,6 @@ using namespace Cobblane;
 namespace {
 
 using DistributionLibrary::Sample;
-
-Sample At(int model, double x, double y, double z) {
-    Sample s;
-    s.model = model;
-    s.transform.m[3][0] = x;
-    s.transform.m[3][1] = y;
-    s.transform.m[3][2] = z;
-    return s;
-}
 
 class ExportStateTest : public ::testing::Test {
 protected:
@@ -85,20 +77,20 @@ protected:
         object->models.libraryMap[ModelKey{0, 0, 0}] = 1;
 
         const GroupId first = AddGroup(L"Caf\u00e9 \"A\"", true);
-        Sample turned = At(1, 123456789.0, -0.5, 1e-7);
+        Sample turned = ScaledAt(1, 123456789.0, -0.5, 1e-7);
         const double c = 0.70710678118654752;
         turned.transform.m[0][0] = c;
         turned.transform.m[0][1] = c;
         turned.transform.m[1][0] = -c;
         turned.transform.m[1][1] = c;
         turned.transform.m[2][2] = 2.0;
-        GroupAt(0).samples = {At(0, 10, 0, 2.5), At(-1, 5, 5, 5), turned,
-                              At(1, 7, 7, 7),    At(2, 0, 0, 0),  At(3, 9, 9, 9)};
+        GroupAt(0).samples = {ScaledAt(0, 10, 0, 2.5), ScaledAt(-1, 5, 5, 5), turned,
+                              ScaledAt(1, 7, 7, 7),    ScaledAt(2, 0, 0, 0),  ScaledAt(3, 9, 9, 9)};
         AddGroup(L"Hidden", false);
-        GroupAt(1).samples = {At(0, 1, 1, 1)};
+        GroupAt(1).samples = {ScaledAt(0, 1, 1, 1)};
         AddGroup(L"Last", true);
         GroupAt(2).frozen = true;
-        GroupAt(2).samples = {At(1, 1, 2, 3)};
+        GroupAt(2).samples = {ScaledAt(1, 1, 2, 3)};
         // Sample 3 of the first group is deleted but not yet committed.
         object->deletion.deletionPending = true;
         object->deletion.keepBits[first] = {true, true, true, false, true, true};

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "FakeAlgorithm.h"
+#include "OneModelJobInputs.h"
 #include "ScriptedUser.h"
 #include "engine/DartAlgorithm.h"
 #include "fixtures/Footprints.h"
@@ -73,33 +74,19 @@ private:
     std::function<bool(HWND)> act;
 };
 
-std::unique_ptr<Group> NewGroup(const wchar_t* name) {
-    auto group = std::make_unique<Group>(GroupDefaults());
-    group->name = name;
-    group->useLimit = false;
-    ModelSet set;
-    set.enabled = true;
-    set.probability = 1.0f;
-    set.models.resize(1);
-    group->modelSets[PreloadedSets].push_back(set);
-    return group;
-}
-
+// Real placements stay short, on quarter-size footprints.
 void GiveInputs(AlgorithmWorkerThread& job, DistributionLibrary::IAlgorithm& algorithm,
                 std::vector<std::unique_ptr<Group>> groups,
                 DistributionLibrary::Mesh mesh = DistributionLibrary::Mesh()) {
     GenerationOptions options;
     options.tryLimit = 200;
-    job.SetInputs(nullptr, &algorithm, std::move(mesh), options, std::vector<ModelRecord>(1),
-                  {fixtures::makeSquareFootprint(0.25)}, {{ModelKey{0, 0, 0}, 0}},
-                  std::move(groups), Matrix3(), false, {});
+    GiveOneModelInputs(job, algorithm, std::move(groups), std::move(mesh), options,
+                       fixtures::makeSquareFootprint(0.25));
 }
 
 void GiveInputs(AlgorithmWorkerThread& job, DistributionLibrary::IAlgorithm& algorithm,
                 int groupCount) {
-    std::vector<std::unique_ptr<Group>> groups;
-    for (int i = 0; i < groupCount; ++i) groups.push_back(NewGroup(L"G"));
-    GiveInputs(job, algorithm, std::move(groups));
+    GiveInputs(job, algorithm, OneModelGroups(groupCount));
 }
 
 // Runs dialog 120 over the job as Generate does, then joins the worker.
@@ -283,7 +270,7 @@ TEST(GenerationDialog, DartAlgorithmRunThroughTheDialog) {
     DistributionLibrary::DartAlgorithm algorithm;
     std::vector<std::unique_ptr<Group>> groups;
     for (const wchar_t* name : {L"Near", L"Far"}) {
-        auto group = NewGroup(name);
+        auto group = OneModelGroup(name);
         group->minDistance = group->maxDistance = 1.0f;
         group->seed = 11;
         groups.push_back(std::move(group));

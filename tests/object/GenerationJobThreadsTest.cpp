@@ -2,42 +2,18 @@
 // a gate inside Compute. Runs under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
-#include "object/AlgorithmWorkerThread.h"
 #include "FakeAlgorithm.h"
+#include "OneModelJobInputs.h"
+#include "object/AlgorithmWorkerThread.h"
 
 using namespace Cobblane;
-
-namespace {
-
-std::unique_ptr<Group> NewGroup(const wchar_t* name) {
-    auto group = std::make_unique<Group>(GroupDefaults());
-    group->name = name;
-    group->useLimit = false;
-    ModelSet set;
-    set.enabled = true;
-    set.probability = 1.0f;
-    set.models.resize(1);
-    group->modelSets[PreloadedSets].push_back(set);
-    return group;
-}
-
-void GiveInputs(AlgorithmWorkerThread& job, FakeAlgorithm& algorithm, int groupCount) {
-    std::vector<std::unique_ptr<Group>> groups;
-    for (int i = 0; i < groupCount; ++i) groups.push_back(NewGroup(L"G"));
-    job.SetInputs(nullptr, &algorithm, DistributionLibrary::Mesh(), GenerationOptions(),
-                  std::vector<ModelRecord>(1),
-                  std::vector<DistributionLibrary::ModelFootprint>(1),
-                  {{ModelKey{0, 0, 0}, 0}}, std::move(groups), Matrix3(), false, {});
-}
-
-}  // namespace
 
 TEST(GenerationJobThreads, StartHandsTheEngineTheReporterAndClearsItsCancel) {
     FakeAlgorithm algorithm;
     algorithm.counts = {30};
     algorithm.SetCancel();
     AlgorithmWorkerThread job;
-    GiveInputs(job, algorithm, 1);
+    GiveOneModelInputs(job, algorithm, OneModelGroups(1));
     job.Start();
     job.Join();
     EXPECT_EQ(algorithm.ProgressSet(), &job.Progress());
@@ -52,7 +28,7 @@ TEST(GenerationJobThreads, CancelMidGroupEndsThatGroupAndSkipsTheRest) {
     algorithm.counts = {40, 40, 40};
     algorithm.Hold();
     AlgorithmWorkerThread job;
-    GiveInputs(job, algorithm, 3);
+    GiveOneModelInputs(job, algorithm, OneModelGroups(3));
     job.Start();
     algorithm.WaitInCompute();
     job.CancelOrClose();
@@ -78,7 +54,7 @@ TEST(GenerationJobThreads, CancelAfterTheEndLeavesTheRunFinished) {
     FakeAlgorithm algorithm;
     algorithm.counts = {12, 7};
     AlgorithmWorkerThread job;
-    GiveInputs(job, algorithm, 2);
+    GiveOneModelInputs(job, algorithm, OneModelGroups(2));
     job.Start();
     job.Join();
     ASSERT_TRUE(job.Finished());
@@ -92,7 +68,7 @@ TEST(GenerationJobThreads, CancelAfterTheEndLeavesTheRunFinished) {
 TEST(GenerationJobThreads, JobNeverStartedIsNotFinished) {
     FakeAlgorithm algorithm;
     AlgorithmWorkerThread job;
-    GiveInputs(job, algorithm, 1);
+    GiveOneModelInputs(job, algorithm, OneModelGroups(1));
     job.CancelOrClose();
     job.Join();
     EXPECT_FALSE(job.Finished());

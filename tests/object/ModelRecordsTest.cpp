@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "fixtures/ModelShapes.h"
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
 #include "settings/ModelLibrary.h"
@@ -28,19 +29,6 @@ std::string SquareObject(const std::string& name, float r, const std::string& pa
         s += "vertex " + std::to_string(x * r) + " " + std::to_string(y * r) + " 0\n";
     }
     return s + "face 0 1 2\nface 0 2 3\nend\n";
-}
-
-Mesh SquareMesh(float r) {
-    Mesh mesh;
-    mesh.setNumVerts(4);
-    mesh.setVert(0, -r, -r, 0);
-    mesh.setVert(1, r, -r, 0);
-    mesh.setVert(2, r, r, 0);
-    mesh.setVert(3, -r, r, 0);
-    mesh.setNumFaces(2);
-    mesh.getFace(0).setVerts(0, 1, 2);
-    mesh.getFace(1).setVerts(0, 2, 3);
-    return mesh;
 }
 
 class ModelRecordsTest : public ::testing::Test {
@@ -98,7 +86,7 @@ protected:
 
     INode* NewMeshNode(const wchar_t* name, float r) {
         TriObject* tri = CreateNewTriObject();
-        tri->mesh = SquareMesh(r);
+        tri->mesh = fixtures::makeSquareMesh(r);
         INode* node = core->CreateObjectNode(tri);
         node->SetName(name);
         return node;
@@ -391,7 +379,7 @@ TEST_F(ModelRecordsTest, RefreshModelMeshRereadsTheNodeAndGivesFacesTheRecordsMa
     obj->models.records.resize(3);
     obj->SetModelNode(1, tree);
     obj->SetModelNode(2, empty);
-    obj->models.records[2].mesh = SquareMesh(1.0f);
+    obj->models.records[2].mesh = fixtures::makeSquareMesh(1.0f);
 
     obj->RefreshModelMesh(1);
     const Mesh& mesh = obj->models.records[1].mesh;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ObjectFixtures.h"
 #include "TestModule.h"
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
@@ -12,14 +13,6 @@ class ReferenceMessagesTest : public ::testing::Test {
 protected:
     void TearDown() override { HostApp::ResetScene(); }
 
-    INode* NewNode(const wchar_t* name, int vertices) {
-        TriObject* tri = CreateNewTriObject();
-        tri->GetMesh().setNumVerts(vertices);
-        INode* node = core->CreateObjectNode(tri);
-        node->SetName(name);
-        return node;
-    }
-
     Interface* core = GetCOREInterface();
 };
 
@@ -28,7 +21,7 @@ protected:
 TEST_F(ReferenceMessagesTest, DeletingTheTargetEmptiesItsMeshAndShowsNoTarget) {
     HookRecorder hooks;
     auto* object = new Tessmoor(false);
-    INode* target = NewNode(L"Ground", 3);
+    INode* target = NewMeshNode(L"Ground", 3);
     object->ReplaceReference(Tessmoor::TARGET_REF, target);
     ASSERT_EQ(object->target.mesh.getNumVerts(), 3);
     core->DeleteNode(target);
@@ -42,8 +35,8 @@ TEST_F(ReferenceMessagesTest, DeletingTheTargetEmptiesItsMeshAndShowsNoTarget) {
 TEST_F(ReferenceMessagesTest, ADeletedModelNodeLeavesEveryRecordThatHeldIt) {
     auto* object = new Tessmoor(false);
     object->models.records.resize(3);
-    INode* shared = NewNode(L"Rock", 4);
-    INode* other = NewNode(L"Tree", 4);
+    INode* shared = NewMeshNode(L"Rock", 4);
+    INode* other = NewMeshNode(L"Tree", 4);
     object->models.libraryMap[ModelKey{0, 0, 0}] = 0;
     object->SetModelNode(0, shared);
     object->SetModelNode(1, other);
@@ -66,7 +59,7 @@ TEST_F(ReferenceMessagesTest, ADeletedModelNodeLeavesEveryRecordThatHeldIt) {
 TEST_F(ReferenceMessagesTest, TargetChangesAreFollowed) {
     HookRecorder hooks;
     auto* object = new Tessmoor(false);
-    INode* target = NewNode(L"Ground", 3);
+    INode* target = NewMeshNode(L"Ground", 3);
     object->ReplaceReference(Tessmoor::TARGET_REF, target);
     object->deletion.deletedTriangles[1] = true;
 
@@ -99,37 +92,14 @@ TEST_F(ReferenceMessagesTest, TargetChangesAreFollowed) {
     object->DeleteThis();
 }
 
-namespace {
-
-// Counts the change messages a node sends, as the host's evaluation of the
-// object's node after a refresh shows.
-class ChangeCounter : public ReferenceTarget {
-public:
-    int NumRefs() override { return 1; }
-    RefTargetHandle GetReference(int) override { return node; }
-    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage message,
-                               BOOL) override {
-        changes += (message == REFMSG_CHANGE);
-        return REF_SUCCEED;
-    }
-    bool IsAutoDeletable() override { return false; }
-    RefTargetHandle node = nullptr;
-    int changes = 0;
-
-protected:
-    void SetReference(int, RefTargetHandle target) override { node = target; }
-};
-
-}  // namespace
-
 TEST_F(ReferenceMessagesTest, ModelNodesThatChangeAreReadAgainInEveryRecordHoldingThem) {
     auto* object = new Tessmoor(false);
     INode* shown = core->CreateObjectNode(object);
     ChangeCounter counter;
     counter.ReplaceReference(0, shown);
-    INode* shared = NewNode(L"Rock", 4);
-    INode* other = NewNode(L"Tree", 4);
-    INode* target = NewNode(L"Ground", 3);
+    INode* shared = NewMeshNode(L"Rock", 4);
+    INode* other = NewMeshNode(L"Tree", 4);
+    INode* target = NewMeshNode(L"Ground", 3);
     object->ReplaceReference(Tessmoor::TARGET_REF, target);
     object->models.records.resize(3);
     object->SetModelNode(0, shared);
@@ -170,8 +140,8 @@ TEST_F(ReferenceMessagesTest, WireColourAndMaterialMessagesRenewTheModelsSubMate
     INode* shown = core->CreateObjectNode(object);
     ChangeCounter counter;
     counter.ReplaceReference(0, shown);
-    INode* shared = NewNode(L"Rock", 4);
-    INode* other = NewNode(L"Tree", 4);
+    INode* shared = NewMeshNode(L"Rock", 4);
+    INode* other = NewMeshNode(L"Tree", 4);
     object->models.records.resize(3);
     object->SetModelNode(0, shared);
     object->SetModelNode(1, other);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectFixtures.h"
 #include "TestModule.h"
 #include "engine/StoredForms.h"
 #include "host/chunk_craft.h"
@@ -58,12 +59,6 @@ protected:
         EXPECT_EQ(object->Load(&load), expected) << what;
         EXPECT_EQ(load.OpenDepth(), 0u) << what << ": the object reader closes what it opens";
         return object;
-    }
-
-    INode* NewNode(const wchar_t* name) {
-        INode* node = GetCOREInterface()->CreateObjectNode(CreateNewTriObject());
-        node->SetName(name);
-        return node;
     }
 };
 
@@ -184,9 +179,9 @@ TEST_F(SceneFileChunksTest, ARichObjectComesBackFieldByFieldWithItsReferences) {
     surface.boxMax = {2, 3, 0.5};
 
     // Nodes in the model and library slots, saved by handle as the host does.
-    INode* box = NewNode(L"Box001");
-    INode* rock = NewNode(L"rock1");
-    INode* proxy = NewNode(L"tree0 proxy");
+    INode* box = NewMeshNode(L"Box001");
+    INode* rock = NewMeshNode(L"rock1");
+    INode* proxy = NewMeshNode(L"tree0 proxy");
     saved.SetModelNode(1, box);
     saved.SetLibraryNode(0, rock);
     saved.SetLibraryNode(1, proxy);
@@ -308,8 +303,8 @@ TEST_F(SceneFileChunksTest, LibraryEntriesThatNoLongerResolveKeepTheirSlots) {
     saved.models.libraryMap[ModelKey{0, 0, 0}] = 0;
     saved.models.libraryMap[ModelKey{0, 1, 0}] = 1;
     saved.models.libraryMap[ModelKey{0, 0, 1}] = 2;
-    INode* tree = NewNode(L"tree0");
-    INode* rock = NewNode(L"rock1");
+    INode* tree = NewMeshNode(L"tree0");
+    INode* rock = NewMeshNode(L"rock1");
     saved.SetLibraryNode(1, tree);
     saved.SetLibraryNode(2, rock);
     const auto refs = CollectReferences(saved, [](ReferenceTarget* t) {
@@ -631,8 +626,8 @@ TEST_F(SceneFileChunksTest, AScatteredSceneComesBackWholeInAFreshScene) {
     auto* object = new Tessmoor(false);
     INode* shown = GetCOREInterface()->CreateObjectNode(object);
     shown->SetName(L"Cobblane001");
-    INode* ground = NewNode(L"Ground");
-    INode* rock = NewNode(L"Rock");
+    INode* ground = NewMeshNode(L"Ground");
+    INode* rock = NewMeshNode(L"Rock");
     object->ReplaceReference(Tessmoor::TARGET_REF, ground);
     object->models.records = {RecordOf(L"Rock", false, -1, 1.0)};
     object->models.footprints = {FootprintOf(1.0)};

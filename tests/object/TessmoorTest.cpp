@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ObjectFixtures.h"
 #include "TestModule.h"
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
@@ -25,12 +26,6 @@ protected:
         obj->models.records.resize(static_cast<size_t>(models));
         for (int k = 0; k < library; ++k) obj->models.libraryMap[ModelKey{0, 0, k}] = k;
         return obj;
-    }
-
-    INode* NewNode(const wchar_t* name) {
-        INode* node = core->CreateObjectNode(CreateNewTriObject());
-        node->SetName(name);
-        return node;
     }
 
     Interface* core = GetCOREInterface();
@@ -115,8 +110,8 @@ TEST_F(TessmoorTest, NewGroupsOfferEveryLibrarySetUnselectedWithAllModelsSelecte
 
 TEST_F(TessmoorTest, ReferenceIndicesNameTheFixedSlotsThenModelsThenLibraryNodes) {
     Tessmoor* obj = WithSlots(2, 3);
-    INode* model[2] = {NewNode(L"m0"), NewNode(L"m1")};
-    INode* lib[3] = {NewNode(L"l0"), NewNode(L"l1"), NewNode(L"l2")};
+    INode* model[2] = {NewMeshNode(L"m0"), NewMeshNode(L"m1")};
+    INode* lib[3] = {NewMeshNode(L"l0"), NewMeshNode(L"l1"), NewMeshNode(L"l2")};
     for (int i = 0; i < 2; ++i) obj->SetModelNode(i, model[i]);
     for (int k = 0; k < 3; ++k) obj->SetLibraryNode(k, lib[k]);
     ASSERT_EQ(obj->NumRefs(), 9);
@@ -139,7 +134,7 @@ TEST_F(TessmoorTest, ReferenceIndicesNameTheFixedSlotsThenModelsThenLibraryNodes
     for (int bad : {3, -1}) EXPECT_EQ(obj->GetLibraryNode(bad), nullptr) << bad;
 
     // Out of range: nothing changes, nothing is linked.
-    INode* stray = NewNode(L"stray");
+    INode* stray = NewMeshNode(L"stray");
     EXPECT_EQ(obj->ReplaceReference(9, stray), REF_FAIL);
     obj->SetModelNode(2, stray);
     obj->SetLibraryNode(3, stray);
@@ -165,8 +160,8 @@ TEST_F(TessmoorTest, ReferenceIndicesNameTheFixedSlotsThenModelsThenLibraryNodes
 TEST_F(TessmoorTest, SlotTablesGrowPastAThousandModelsAndLibraryEntries) {
     const int count = 1500;
     Tessmoor* obj = WithSlots(count, count);
-    INode* model = NewNode(L"last model");
-    INode* lib = NewNode(L"last library node");
+    INode* model = NewMeshNode(L"last model");
+    INode* lib = NewMeshNode(L"last library node");
     obj->SetModelNode(count - 1, model);
     obj->SetLibraryNode(count - 1, lib);
     EXPECT_EQ(obj->NumRefs(), 4 + 2 * count);
@@ -188,10 +183,10 @@ TEST_F(TessmoorTest, DestructionDeletesLibraryNodesAndItsLayerAndReleasesTheRest
     // Library slots in the reverse of key order, so that deletion order shows.
     obj->models.libraryMap[ModelKey{0, 0, 0}] = 1;
     obj->models.libraryMap[ModelKey{0, 0, 1}] = 0;
-    INode* target = NewNode(L"Terrain");
-    INode* model = NewNode(L"Tree");
-    INode* libA = NewNode(L"Stones Rock");
-    INode* libB = NewNode(L"Stones Pebble");
+    INode* target = NewMeshNode(L"Terrain");
+    INode* model = NewMeshNode(L"Tree");
+    INode* libA = NewMeshNode(L"Stones Rock");
+    INode* libB = NewMeshNode(L"Stones Pebble");
     ILayer* layer = layers->CreateLayer(L"Cobblane001 - loaded models");
     layer->AddToLayer(libA);
     layer->AddToLayer(libB);
@@ -244,7 +239,7 @@ TEST_F(TessmoorTest, DestructionDeletesOnlyTheLayerItHolds) {
     // A layer that still holds a user's node cannot be deleted; it is released.
     obj = new Tessmoor(false);
     ILayer* busy = layers->CreateLayer(L"Busy");
-    busy->AddToLayer(NewNode(L"User node"));
+    busy->AddToLayer(NewMeshNode(L"User node"));
     obj->ReplaceReference(Tessmoor::LAYER_REF, busy);
     obj->DeleteThis();
     EXPECT_EQ(layers->GetLayer(L"Busy"), busy);
@@ -342,35 +337,13 @@ TEST_F(TessmoorTest, ClassDescriptorCreatesObjectsOnTheHostHeap) {
     EXPECT_EQ(HostApp::NotificationCount(), registrations);
 }
 
-namespace {
-
-// Records the messages a node sends to its holder.
-class NodeWatcher : public ReferenceTarget {
-public:
-    int NumRefs() override { return 1; }
-    RefTargetHandle GetReference(int) override { return node; }
-    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage message,
-                               BOOL) override {
-        changes += (message == REFMSG_CHANGE);
-        return REF_SUCCEED;
-    }
-    bool IsAutoDeletable() override { return false; }
-    RefTargetHandle node = nullptr;
-    int changes = 0;
-
-protected:
-    void SetReference(int, RefTargetHandle target) override { node = target; }
-};
-
-}  // namespace
-
 TEST_F(TessmoorTest, InstancingNodesAreTheObjectsNodeAndItsInstances) {
     Tessmoor* obj = new Tessmoor(false);
     INodeTab nodes;
     obj->GetInstancingNodes(nodes);
     EXPECT_EQ(nodes.Count(), 0) << "no node shows the object yet";
 
-    NewNode(L"Unrelated");
+    NewMeshNode(L"Unrelated");
     INode* shown = core->CreateObjectNode(obj);
     INode* instance = core->CreateObjectNode(obj);
     shown->AttachChild(instance);
@@ -379,7 +352,7 @@ TEST_F(TessmoorTest, InstancingNodesAreTheObjectsNodeAndItsInstances) {
     EXPECT_EQ(nodes[0], shown);
     EXPECT_EQ(nodes[1], instance);
 
-    NodeWatcher watcher;
+    ChangeCounter watcher;
     watcher.ReplaceReference(0, instance);
     const int redraws = HostApp::RedrawCount();
     obj->RefreshInstancingNodes(false);

@@ -3,24 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "ModelShapes.h"
 #include "host_sdk.h"
 
 using namespace MaxSDK::Graphics;
 
 namespace {
-
-Mesh Square(float half) {
-    Mesh m;
-    m.setNumVerts(4);
-    m.setVert(0, -half, -half, 0);
-    m.setVert(1, half, -half, 0);
-    m.setVert(2, half, half, 0);
-    m.setVert(3, -half, half, 0);
-    m.setNumFaces(2);
-    m.getFace(0).setVerts(0, 1, 2);
-    m.getFace(1).setVerts(0, 2, 3);
-    return m;
-}
 
 IMeshDisplay2* DisplayOf(Mesh& mesh) {
     return static_cast<IMeshDisplay2*>(mesh.GetInterface(IMESH_DISPLAY2_INTERFACE_ID()));
@@ -41,7 +29,7 @@ TEST(RenderItemsTest, AMeshMakesItsSurfaceAndItsEdgesOnlyWhereTheDisplayAndNodeW
         {"edged faces on a node hiding edges", true, true, 1, 0},
     };
     for (const Case& c : cases) {
-        Mesh mesh = Square(1);
+        Mesh mesh = fixtures::makeSquareMesh(1);
         UpdateDisplayContext display;
         display.SetShowEdges(c.showEdges);
         UpdateNodeContext node;
@@ -74,20 +62,20 @@ TEST(RenderItemsTest, EmptyMeshesMakeNoItemsAndInjectedFailuresShow) {
     EXPECT_TRUE(DisplayOf(empty)->GetRenderItems(generate, node, items));
     EXPECT_EQ(items.GetNumberOfRenderItems(), 0u);
 
-    Mesh failing = Square(1);
+    Mesh failing = fixtures::makeSquareMesh(1);
     failing.SetDisplayFailure(Mesh::DisplayFailure::ItemsFail);
     EXPECT_FALSE(DisplayOf(failing)->GetRenderItems(generate, node, items));
     failing.SetDisplayFailure(Mesh::DisplayFailure::NoInterface);
     EXPECT_EQ(failing.GetInterface(IMESH_DISPLAY2_INTERFACE_ID()), nullptr);
 
-    Mesh counted = Square(1);
+    Mesh counted = fixtures::makeSquareMesh(1);
     DisplayOf(counted)->PrepareDisplay(generate);
     DisplayOf(counted)->PrepareDisplay(generate);
     EXPECT_EQ(counted.DisplayPreparations(), 2);
 }
 
 TEST(RenderItemsTest, InstanceItemsShareTheirTransformsAndEdgeOverlaysAreNotInstanced) {
-    Mesh mesh = Square(1);
+    Mesh mesh = fixtures::makeSquareMesh(1);
     UpdateDisplayContext display;
     display.SetShowEdges(true);
     GenerateMeshRenderItemsContext generate;
@@ -155,7 +143,7 @@ TEST(MeshSelectTest, HitRegionsAgainstASquareSeenFromAbove) {
     ViewExp view;
     view.SetOrthographic(CameraLookAt(Point3(0, 0, 10), Point3(0, 0, 0), Point3(0, 1, 0)), 64.0f);
     view.SetSize(640, 480);
-    Mesh square = Square(1);
+    Mesh square = fixtures::makeSquareMesh(1);
     struct Case {
         std::string name;
         int type;
@@ -191,7 +179,7 @@ TEST(MeshSelectTest, TheWindowTransformPlacesTheMeshAndFacesBehindTheEyeAreMisse
     view.SetPerspective(CameraLookAt(Point3(0, 0, 10), Point3(0, 0, 0), Point3(0, 1, 0)), 1.0f);
     view.SetSize(640, 480);
     GraphicsWindow* gw = view.getGW();
-    Mesh square = Square(1);
+    Mesh square = fixtures::makeSquareMesh(1);
     IPoint2 centre(320, 240);
     HitRegion region;
     MakeHitRegion(region, POINT_RGN, TRUE, 4, &centre);
