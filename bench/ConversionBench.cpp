@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "StripMesh.h"
+#include "BenchScatter.h"
 #include "object/Conversion.h"
 #include "object/Tessmoor.h"
 #include "settings/TextUtilities.h"
@@ -39,7 +39,6 @@ Tessmoor* ScatterWith(int64_t samples) {
     auto* obj = new Tessmoor(false);
     INode* node = core->CreateObjectNode(obj);
     node->SetName(L"Scatter");
-    while (obj->groups.size() < kGroups) obj->AddGroup();
     obj->models.records.resize(kModels);
     for (int n = 0; n < kModels; ++n) {
         INode* model = core->CreateObjectNode(SmallModel(12 + n));
@@ -49,19 +48,7 @@ Tessmoor* ScatterWith(int64_t samples) {
         obj->RefreshModelMesh(n);
     }
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> position(0.0, 1000.0);
-    std::uniform_int_distribution<int> model(0, kModels - 1);
-    for (int g = 0; g < kGroups; ++g) {
-        Group& group = *obj->groups[static_cast<size_t>(g)];
-        const int64_t count = samples / kGroups + (g < samples % kGroups ? 1 : 0);
-        for (int64_t j = 0; j < count; ++j) {
-            DistributionLibrary::Sample s;
-            s.transform = DistributionLibrary::identity();
-            s.transform.setRow(3, {position(random), position(random), 0.0});
-            s.model = model(random);
-            group.samples.push_back(s);
-        }
-    }
+    SpreadSamples(*obj, kGroups, kModels, samples, random);
     return obj;
 }
 

@@ -11,7 +11,7 @@
 #include <numeric>
 #include <random>
 
-#include "StripMesh.h"
+#include "BenchScatter.h"
 #include "object/Tessmoor.h"
 
 using namespace Cobblane;
@@ -25,7 +25,6 @@ constexpr int kModels = 8;
 // A scatter object holding `samples` samples; the caller deletes it.
 Tessmoor* ScatterWith(int64_t samples) {
     auto* obj = new Tessmoor(false);
-    while (obj->groups.size() < kGroups) obj->AddGroup();
     for (int n = 0; n < kModels; ++n) {
         ModelRecord record;
         record.mesh = StripMesh(12 + n);
@@ -35,19 +34,10 @@ Tessmoor* ScatterWith(int64_t samples) {
         obj->models.footprints.push_back(footprint);
     }
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> position(0.0, 1000.0);
-    std::uniform_int_distribution<int> model(0, kModels - 1);
-    for (int g = 0; g < kGroups; ++g) {
-        Group& group = *obj->groups[static_cast<size_t>(g)];
-        const int64_t count = samples / kGroups + (g < samples % kGroups ? 1 : 0);
-        for (int64_t j = 0; j < count; ++j) {
-            DistributionLibrary::Sample s;
-            s.transform = DistributionLibrary::identity();
-            s.transform.setRow(3, {position(random), position(random), 0.0});
-            s.model = model(random);
-            group.samples.push_back(s);
-        }
-        group.displayOrder.resize(static_cast<size_t>(count));
+    SpreadSamples(*obj, kGroups, kModels, samples, random);
+    for (const GroupEntry& entry : obj->groups) {
+        Group& group = *entry;
+        group.displayOrder.resize(group.samples.size());
         std::iota(group.displayOrder.begin(), group.displayOrder.end(), 0);
         std::shuffle(group.displayOrder.begin(), group.displayOrder.end(), random);
     }
