@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BitmapFont.h"
+#include "Image.h"
+#include "PanelPicture.h"
+#include "PngFile.h"
+#include "ViewportPicture.h"
+#include "host/host_app.h"
+#include "host_sdk.h"
+#include "win_api.h"
+
+using namespace Picture;
+using namespace MaxSDK::Graphics;
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "cobblane_picture_" + name;
+}
+
+// Every pixel different from its neighbours, so a shifted or swapped row or
+// channel shows.
+Image Pattern(int width, int height) {
+    Image image(width, height, Rgb{});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.Set(x, y, {static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 13 + x * 3),
+                             static_cast<uint8_t>((x ^ y) * 5)});
+    return image;
+}
+
+void ExpectSamePixels(const Image& a, const Image& b) {
+    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_EQ(a.Height(), b.Height());
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            ASSERT_EQ(a.At(x, y), b.At(x, y)) << "pixel " << x << "," << y;
+}
+
+std::vector<char> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(PngFileTest, AWrittenPictureReadsBackPixelForPixel) {
+    const std::string path = TempPath("pattern.png");
+    for (const auto& size : std::vector<std::pair<int, int>>{{1, 1}, {37, 5}, {64, 129}}) {
+        const Image drawn = Pattern(size.first, size.second);
+        std::string error;
+        ASSERT_TRUE(WritePng(path, drawn, error)) << error;
+        Image read(3, 3, Rgb{1, 2, 3});
+        ASSERT_TRUE(ReadPng(path, read, error)) << error;
+        ExpectSamePixels(drawn, read);
+    }
+    std::remove(path.c_str());
+}
+
+TEST(PngFileTest, DamagedOrMissingFilesAreRefusedAndLeaveThePictureAlone) {
+    const std::string good = TempPath("good.png");
+    std::string error;
+    ASSERT_TRUE(WritePng(good, Pattern(40, 40), error)) << error;
+    const std::vector<char> bytes = FileBytes(good);
+    ASSERT_GT(bytes.size(), 100u);
+
+    std::vector<char> badCrc = bytes;
+    badCrc[40] ^= 0x55;  // inside the image data chunk
+    struct Case {
+        std::string name;
+        std::vector<char> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"an empty file", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'p', 'n', 'g', '\n'}},
+        {"only the signature", std::vector<char>(bytes.begin(), bytes.begin() + 8)},
+        {"cut in the middle", std::vector<char>(bytes.begin(), bytes.begin() + bytes.size() / 2)},
+        {"a damaged chunk", badCrc},
+    };
+    const std::string path = TempPath("damaged.png");
+    for (const Case& c : cases) {
+        WriteBytes(path, c.bytes);
+        Image kept(2, 2, Rgb{9, 8, 7});
+        error.clear();
+        EXPECT_FALSE(ReadPng(path, kept, error)) << c.name;
+        EXPECT_NE(error.find(path), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(kept.Width(), 2) << c.name;
+        EXPECT_EQ(kept.At(1, 1), (Rgb{9, 8, 7})) << c.name;
+    }
+    std::remove(path.c_str());
+    std::remove(good.c_str());
+
+    Image kept(2, 2, Rgb{9, 8, 7});
+    EXPECT_FALSE(ReadPng(TempPath("missing.png"), kept, error));
+    EXPECT_EQ(kept.At(0, 0), (Rgb{9, 8, 7}));
+}
+
+TEST(PngFileTest, WritingFailsWithAReasonAndLeavesNoFile) {
+    std::string error;
+    const std::string nowhere = TempPath("no-such-folder/picture.png");
+    EXPECT_FALSE(WritePng(nowhere, Pattern(4, 4), error));
+    EXPECT_NE(error.find(nowhere), std::string::npos) << error;
+
+    const std::string empty = TempPath("empty.png");
+    EXPECT_FALSE(WritePng(empty, Image(), error));
+    EXPECT_FALSE(std::ifstream(empty).good());
+}
+
+TEST(BitmapFontTest, EveryPrintableCharacterHasItsOwnGlyph) {
+    std::set<std::vector<bool>> seen;
+    for (wchar_t c = 0x21; c <= 0x7e; ++c) {
+        std::vector<bool> bits;
+        for (int y = 0; y < kGlyphHeight; ++y)
+            for (int x = 0; x < kGlyphWidth; ++x) bits.push_back(GlyphPixel(c, x, y));
+        EXPECT_TRUE(seen.insert(bits).second) << "glyph of '" << static_cast<char>(c)
+                                              << "' repeats another";
+        EXPECT_NE(std::count(bits.begin(), bits.end(), true), 0) << static_cast<char>(c);
+    }
+}
+
+TEST(BitmapFontTest, TextLandsCellByCellAndStopsAtTheClip) {
+    const Rgb ink{10, 20, 30}, paper{200, 200, 200};
+    Image image(40, 12, paper);
+    DrawText(image, 3, 2, L"Hi\x00e9", ink);  // the accent is not in the font
+    const std::wstring shown = L"Hi?";
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (int y = 0; y < kGlyphHeight; ++y)
+            for (int x = 0; x < kGlyphAdvance; ++x)
+                ASSERT_EQ(image.At(3 + static_cast<int>(i) * kGlyphAdvance + x, 2 + y),
+                          GlyphPixel(shown[i], x, y) ? ink : paper)
+                    << "character " << i << " at " << x << "," << y;
+    EXPECT_EQ(TextWidth(L"Hi?"), 3 * kGlyphAdvance - 1);
+
+    Image clipped(40, 12, paper);
+    DrawText(clipped, 0, 0, L"HH", ink, kGlyphAdvance + kGlyphWidth - 1);
+    EXPECT_EQ(clipped.At(0, 0), ink) << "the first H fits";
+    for (int y = 0; y < 12; ++y)
+        for (int x = kGlyphAdvance; x < 40; ++x)
+            ASSERT_EQ(clipped.At(x, y), paper) << "no part of the second H at " << x << "," << y;
+}
+
+namespace {
+
+Mesh Square(float x0, float y0, float x1, float y1, float z) {
+    Mesh m;
+    m.setNumVerts(4);
+    m.setVert(0, x0, y0, z);
+    m.setVert(1, x1, y0, z);
+    m.setVert(2, x1, y1, z);
+    m.setVert(3, x0, y1, z);
+    m.setNumFaces(2);
+    m.getFace(0).setVerts(0, 1, 2);
+    m.getFace(1).setVerts(0, 2, 3);
+    return m;
+}
+
+// An object that shows one mesh instanced at its transforms, as a scatter
+// object shows its copies.
+class CopiesObject : public GeomObject {
+public:
+    Mesh copy = Square(-1, -1, 1, 1, 0);
+    std::vector<Matrix3> transforms;
+    int prepared = 0;
+
+    ObjectState Eval(TimeValue) override { return ObjectState(this); }
+    unsigned long GetObjectDisplayRequirement() const override { return 1; }
+    bool PrepareDisplay(const UpdateDisplayContext&) override { return ++prepared > 0; }
+    bool UpdatePerNodeItems(const UpdateDisplayContext& context, UpdateNodeContext& node,
+                            IRenderItemContainer& container) override {
+        GenerateMeshRenderItemsContext generation;
+        generation.GenerateDefaultContext(context);
+        RenderItemHandleArray made;
+        if (!copy.GetRenderItems(generation, node, made)) return false;
+        // Each copy is placed in the world through the node, as the host asks.
+        Matrix3 world;
+        Matrix44ToMaxWorldMatrix(world, node.GetRenderNode().GetWorldMatrix());
+        std::vector<Matrix3> placed;
+        for (const Matrix3& tm : transforms) placed.push_back(tm * world);
+        const InstanceData data = GenerateInstanceData(placed.data(), placed.size());
+        for (size_t i = 0; i < made.GetNumberOfRenderItems(); ++i)
+            container.AddRenderItem(GenerateInstanceRenderItem(made.GetRenderItem(i), data));
+        made.ClearAllRenderItems();
+        return true;
+    }
+};
+
+class ViewportPictureTest : public ::testing::Test {
+protected:
+    void TearDown() override { HostApp::ResetScene(); }
+
+    INode* AddMesh(const Mesh& mesh) {
+        TriObject* tri = CreateNewTriObject();
+        tri->GetMesh() = mesh;
+        return core->CreateObjectNode(tri);
+    }
+
+    // The pixel under a world point of a top view of the 0..10 square, 200
+    // pixels wide: the frame is widened by 2% on each side.
+    static std::pair<int, int> PixelOf(float x, float y) {
+        const double perPixel = 10.4 / 200;
+        return {static_cast<int>(100 + (x - 5) / perPixel), static_cast<int>(100 - (y - 5) / perPixel)};
+    }
+
+    Interface* core = GetCOREInterface();
+};
+
+}  // namespace
+
+TEST_F(ViewportPictureTest, TheTopViewShowsTheGroundAndEveryCopyWhereItStands) {
+    // The copies come first in the scene: depth, not order, puts them on top.
+    auto* copies = new CopiesObject();
+    copies->transforms = {TransMatrix(Point3(2, 2, 1)), TransMatrix(Point3(7, 8, 1))};
+    INode* copiesNode = core->CreateObjectNode(copies);
+    // The node moves its copies: they stand at the transforms after it.
+    copiesNode->SetNodeTM(0, TransMatrix(Point3(0.5f, 0, 0)));
+    INode* ground = AddMesh(Square(0, 0, 10, 10, 0));
+    // A hidden node over everything must not show.
+    AddMesh(Square(0, 0, 10, 10, 5))->Hide(TRUE);
+
+    const Box3 frame = RenderMeshWorldBox(ground, 0);
+    EXPECT_EQ(frame.pmin, Point3(0, 0, 0));
+    EXPECT_EQ(frame.pmax, Point3(10, 10, 0));
+    ViewportCounts counts;
+    const Image image = DrawTopView(frame, 200, 0, &counts);
+    ASSERT_EQ(image.Width(), 200);
+    ASSERT_EQ(image.Height(), 200);
+    EXPECT_EQ(counts.meshNodes, 1u);
+    EXPECT_EQ(counts.displayNodes, 1u);
+    EXPECT_EQ(counts.copies, 2u);
+    EXPECT_EQ(counts.triangles, 2u + 2u * 2u);
+    EXPECT_EQ(copies->prepared, 1);
+
+    const Rgb copyColour = image.At(PixelOf(2.5f, 2).first, PixelOf(2.5f, 2).second);
+    const Rgb groundColour = image.At(PixelOf(5, 5).first, PixelOf(5, 5).second);
+    EXPECT_EQ(image.At(PixelOf(7.5f, 8).first, PixelOf(7.5f, 8).second), copyColour)
+        << "both copies come from one mesh";
+    EXPECT_NE(copyColour, groundColour);
+    EXPECT_NE(groundColour, kBackground);
+    // Face up, the ground is lit evenly: a corner shows as its centre does.
+    EXPECT_EQ(image.At(PixelOf(0.5f, 9.5f).first, PixelOf(0.5f, 9.5f).second), groundColour);
+    // Copies span 2 x 2 around their position, shifted by the node.
+    EXPECT_EQ(image.At(PixelOf(1.6f, 1.1f).first, PixelOf(1.6f, 1.1f).second), copyColour);
+    EXPECT_EQ(image.At(PixelOf(1.4f, 2).first, PixelOf(1.4f, 2).second), groundColour);
+    // Copies keep their own colour family: the palette's first is green.
+    EXPECT_GT(copyColour.g, copyColour.r);
+    // The margin beyond the frame shows the empty viewport.
+    EXPECT_EQ(image.At(1, 1), kBackground);
+}
+
+TEST_F(ViewportPictureTest, FramesKeepTheirAspectAndEmptyFramesGiveNoPicture) {
+    AddMesh(Square(0, 0, 30, 10, 0));
+    const Image wide = DrawTopView(Box3(Point3(0, 0, 0), Point3(30, 10, 0)), 300, 0);
+    EXPECT_EQ(wide.Width(), 300);
+    EXPECT_EQ(wide.Height(), 100);
+    const Image tall = DrawTopView(Box3(Point3(0, 0, 0), Point3(10, 30, 0)), 300, 0);
+    EXPECT_EQ(tall.Width(), 100);
+    EXPECT_EQ(tall.Height(), 300);
+
+    Box3 empty;
+    empty.Init();
+    EXPECT_EQ(DrawTopView(empty, 300, 0).Width(), 0);
+    EXPECT_EQ(DrawTopView(Box3(Point3(1, 1, 0), Point3(1, 1, 5)), 300, 0).Width(), 0);
+    EXPECT_EQ(DrawTopView(Box3(Point3(0, 0, 0), Point3(10, 10, 0)), 0, 0).Width(), 0);
+}
+
+namespace {
+
+class PanelPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = L"PictureTestPanel";
+        RegisterClassExW(&wc);
+        root = CreateWindowExW(0, L"PictureTestPanel", L"", WS_VISIBLE, 100, 50, 160, 120, nullptr,
+                               nullptr, nullptr, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(root);
+        UnregisterClassW(L"PictureTestPanel", nullptr);
+    }
+
+    HWND Child(const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h,
+               int id) {
+        return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, root,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
+                               nullptr);
+    }
+
+    HWND root = nullptr;
+};
+
+// Whether any pixel of the rectangle has the colour.
+bool AnyPixel(const Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (image.At(x, y) == colour) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(PanelPictureTest, ControlsShowTheirStateTextAndEnabling) {
+    HWND checked = Child(L"Button", L"On", BS_AUTOCHECKBOX, 10, 10, 60, 14, 1);
+    Child(L"Button", L"Off", BS_AUTOCHECKBOX, 80, 10, 60, 14, 2);
+    HWND radio = Child(L"Button", L"R", BS_AUTORADIOBUTTON, 10, 30, 40, 14, 3);
+    HWND progress = Child(PROGRESS_CLASSW, L"", 0, 10, 50, 100, 10, 4);
+    HWND greyed = Child(L"Static", L"I", 0, 10, 70, 40, 10, 5);
+    HWND hidden = Child(L"Static", L"IIIIII", 0, 60, 70, 60, 10, 6);
+    Child(L"Button", L"&Go", BS_DEFPUSHBUTTON, 10, 90, 50, 20, 7);
+    SendMessageW(checked, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(progress, PBM_SETRANGE32, 0, 100);
+    SendMessageW(progress, PBM_SETPOS, 25, 0);
+    EnableWindow(greyed, FALSE);
+    ShowWindow(hidden, SW_HIDE);
+
+    // Drawn with the tree's top-left at (5, 5) of a larger picture.
+    Image image(170, 130, Rgb{1, 1, 1});
+    DrawWindowTree(image, root, 5, 5);
+    EXPECT_EQ(image.At(4, 4), (Rgb{1, 1, 1})) << "outside the tree";
+    EXPECT_EQ(image.At(5 + 159, 5 + 119), kPanelFace) << "the root's far corner";
+    EXPECT_EQ(image.At(5 + 160, 5 + 120), (Rgb{1, 1, 1}));
+
+    // Check marks: the boxes are 11 pixels at the buttons' left, centred.
+    const int markTop = 5 + 10 + (14 - 11) / 2;
+    EXPECT_TRUE(AnyPixel(image, 5 + 12, markTop + 2, 5 + 19, markTop + 9, kPanelText))
+        << "a tick in the checked box";
+    EXPECT_FALSE(AnyPixel(image, 5 + 82, markTop + 2, 5 + 89, markTop + 9, kPanelText))
+        << "no tick in the unchecked box";
+    EXPECT_EQ(image.At(5 + 10 + 5, 5 + 30 + 1 + 5), kPanelText) << "the radio's dot";
+
+    // A quarter of the bar filled.
+    EXPECT_EQ(image.At(5 + 10 + 20, 5 + 55), kFill);
+    EXPECT_EQ(image.At(5 + 10 + 60, 5 + 55), kFieldBack);
+
+    // The disabled "I" is grey; the hidden static draws nothing.
+    EXPECT_TRUE(AnyPixel(image, 15, 75, 55, 85, kDisabledText));
+    EXPECT_FALSE(AnyPixel(image, 15, 75, 55, 85, kPanelText));
+    EXPECT_FALSE(AnyPixel(image, 65, 75, 125, 85, kPanelText));
+
+    // The default button's frame, and "Go" without its accelerator mark.
+    EXPECT_EQ(image.At(5 + 10, 5 + 90 + 10), kPanelText);
+    const int textX = 5 + 10 + (50 - TextWidth(L"Go")) / 2, textY = 5 + 90 + (20 - kGlyphHeight) / 2;
+    for (int y = 0; y < kGlyphHeight; ++y)
+        for (int x = 0; x < kGlyphWidth; ++x)
+            ASSERT_EQ(image.At(textX + x, textY + y) == kPanelText, GlyphPixel(L'G', x, y))
+                << x << "," << y;
+}
+
+TEST(PanelPicture, NoPanelGivesNoPictureAndBadHandlesDrawNothing) {
+    EXPECT_EQ(DrawCommandPanel().Width(), 0);
+    Image image(10, 10, Rgb{7, 7, 7});
+    DrawWindowTree(image, reinterpret_cast<HWND>(static_cast<intptr_t>(0x7777)), 0, 0);
+    EXPECT_EQ(image.At(5, 5), (Rgb{7, 7, 7}));
+}
