@@ -6,6 +6,7 @@
 #include "DialogWatcher.h"
 #include "SpacingCheck.h"
 #include "host/host_app.h"
+#include "host/host_ui.h"
 #include "settings/TextUtilities.h"
 #include "ui/GeneratingProgressDlg.h"
 #include "win/event_log.h"
@@ -162,6 +163,30 @@ bool Generate(HostSession& session) {
     return true;
 }
 
+bool EditObject(HostSession& session) {
+    session.object->BeginEditParams(GetIObjParam(), 0, nullptr);
+    const std::vector<HostApp::RollupPage> pages = HostApp::RollupPages();
+    if (pages.empty()) {
+        std::printf("Editing the object opened no rollout\n");
+        session.object->EndEditParams(GetIObjParam(), 0, nullptr);
+        return false;
+    }
+    session.editing = true;
+    std::printf("\nEditing \"%s\": the command panel holds", 
+                Cobblane::WideToUtf8(session.objectNode->GetName()).c_str());
+    for (size_t i = 0; i < pages.size(); ++i)
+        std::printf("%s \"%s\"%s", i == 0 ? "" : ",", Cobblane::WideToUtf8(pages[i].title).c_str(),
+                    pages[i].closed ? " (closed)" : "");
+    std::printf("\n");
+    return true;
+}
+
+bool EndEdit(HostSession& session) {
+    if (session.editing) session.object->EndEditParams(GetIObjParam(), 0, nullptr);
+    session.editing = false;
+    return true;
+}
+
 bool ReportGroups(const HostSession& session) {
     std::printf("\n%-6s %9s %9s  %s\n", "group", "copies", "time", "spacing");
     std::vector<DistributionLibrary::Sample> sofar;
@@ -191,6 +216,7 @@ bool ReportGroups(const HostSession& session) {
 }
 
 void CloseSession(HostSession& session) {
+    EndEdit(session);
     // The scene's objects run the module's code: they go first.
     HostApp::ResetScene();
     session.object = nullptr;

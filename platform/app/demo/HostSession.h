@@ -4,6 +4,7 @@
 // when the session cannot go on.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,15 @@ struct HostSession {
     // Smaller terrain and groups, for a quick check.
     bool small = false;
     bool multithread = false;
+    // Where the session writes its pictures.
+    std::filesystem::path outputDir = "build/demo";
     std::unique_ptr<PluginModule> module;
     // The instancer, loaded for the render.
     std::unique_ptr<PluginModule> instancer;
     Terrain terrain;
     Cobblane::Tessmoor* object = nullptr;
+    // While the object is being edited: its rollouts stand in the command panel.
+    bool editing = false;
     INode* objectNode = nullptr;
     // Seconds each generated group took, as the progress dialog showed them.
     std::vector<double> groupSeconds;
@@ -42,10 +47,15 @@ bool SetGroups(HostSession& session);
 // Presses Generate: the progress dialog runs with the terminal showing its
 // bar, and a scripted user presses OK once it is enabled.
 bool Generate(HostSession& session);
+// Selects the object for editing: the host opens its rollouts in the command
+// panel. Prints the rollouts.
+bool EditObject(HostSession& session);
+// Ends the edit: the rollouts hand their values to the object and close.
+bool EndEdit(HostSession& session);
 // Prints each group's count, time and spacing check; false when a pair of
 // copies stands too close.
 bool ReportGroups(const HostSession& session);
-// Empties the scene, then unloads the modules.
+// Ends an edit still open, empties the scene, then unloads the modules.
 void CloseSession(HostSession& session);
 
 }  // namespace demo

@@ -2,13 +2,15 @@
 // host does, builds a scene, creates a scatter object with three groups,
 // generates through the progress dialog (a scripted user presses OK) and
 // checks the spacing of the result; saves and reloads the scene and renders
-// one frame through the Glimwell instancer.
+// one frame through the Glimwell instancer. Pictures of the viewport and the
+// command panel go to the output folder (build/demo by default).
 //
-//   cobblane_demo [--multithread] [--small]
+//   cobblane_demo [--multithread] [--small] [--out FOLDER]
 #include <cstdio>
 #include <cstring>
 
 #include "HostSession.h"
+#include "Pictures.h"
 #include "RenderFrame.h"
 #include "SceneReload.h"
 
@@ -19,8 +21,10 @@ int main(int argc, char** argv) {
             session.multithread = true;
         } else if (std::strcmp(argv[i], "--small") == 0) {
             session.small = true;
+        } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            session.outputDir = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--multithread] [--small]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--multithread] [--small] [--out FOLDER]\n", argv[0]);
             return 2;
         }
     }
@@ -29,7 +33,8 @@ int main(int argc, char** argv) {
     // The user's steps, in order; each later step needs the earlier ones.
     using Step = bool (*)(demo::HostSession&);
     const Step steps[] = {demo::LoadTessmoor, demo::BuildScene, demo::CreateScatterObject,
-                          demo::SetGroups,    demo::Generate,   demo::SaveAndReload,
+                          demo::SetGroups,    demo::Generate,   demo::EditObject,
+                          demo::WritePictures, demo::EndEdit,   demo::SaveAndReload,
                           demo::RenderFrame};
     bool ok = true;
     for (Step step : steps)
