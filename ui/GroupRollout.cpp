@@ -60,9 +60,10 @@ struct GroupsRollout {
     Metrics m;
 };
 
+// An object, not a pointer: it goes with the module when the host unloads it.
 GroupsRollout& Rollout() {
-    static GroupsRollout* rollout = new GroupsRollout;
-    return *rollout;
+    static GroupsRollout rollout;
+    return rollout;
 }
 
 IScatterObject* Edited() { return theGroupDialogProc.GetScatterObject(); }
