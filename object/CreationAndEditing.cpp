@@ -93,7 +93,9 @@ void Tessmoor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
 
 void Tessmoor::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
     if (generation.editBusy) return;
+    // No mode may go on working for an object no longer edited.
     LeaveDeleteModes();
+    LeavePickTargetMode(this);
     // Each holder copies its rollout's values into the object it holds.
     theParametersDialogProc.ApplyToObject();
     theGenerateDialogProc.ApplyToObject();

@@ -297,7 +297,7 @@ public:
     // when the file cannot be written.
     bool SavePresetFile(const std::wstring& path);
     // Holds the node as the target (none for null) and shows its name. True.
-    bool SetTarget(INode* node);
+    bool SetTarget(INode* node) override;
     GenerationOptions GetGenerationOptions() const;
     void GetExportGrouping(bool& groupByGroups, bool& groupByInstances) const;
 
@@ -308,7 +308,7 @@ public:
     void OnTargetChanged();
     // False for a node that shows this object or lies under such a node:
     // linking the object's nodes under it would close a loop.
-    bool IsValidTarget(INode* node);
+    bool IsValidTarget(INode* node) override;
     // Every texture rule of every group off, not inverted, slot (-1, empty).
     void ResetTextureSlots();
     // Rebuilds a group's named-selection, layer and container sets from the

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "host_sdk.h"
+
 namespace Cobblane {
 
 struct Group;
@@ -43,6 +45,11 @@ public:
     virtual bool SetGroupFrozen(int index, bool frozen) = 0;
     // Has the host show the object again, and redraw the views when asked.
     virtual void RefreshInstancingNodes(bool redraw) = 0;
+
+    // The target pick: whether the node may be the target (not a node
+    // showing the object, nor under one), and making it the target.
+    virtual bool IsValidTarget(INode* node) = 0;
+    virtual bool SetTarget(INode* node) = 0;
 
 protected:
     ~IScatterObject() = default;

@@ -3,6 +3,7 @@
 #include "ui/DialogProcHolders.h"
 #include "ui/GroupRollout.h"
 #include "ui/ModuleInstance.h"
+#include "ui/PickNodeMode.h"
 #include "ui/WindowClasses.h"
 
 namespace Cobblane {
@@ -71,6 +72,11 @@ void RebuildStatistics(IScatterObject*) { Called("RebuildStatistics"); }
 void UpdateStatisticsCounts(IScatterObject*) { Called("UpdateStatisticsCounts"); }
 // No delete tool can be running while the viewport tools do not exist.
 void LeaveDeleteModes() { Called("LeaveDeleteModes"); }
+void LeavePickTargetMode(IScatterObject* caller) {
+    Called("LeavePickTargetMode");
+    EndPickNodeModeFor(caller);
+}
+
 void EnableDeleteTools(IScatterObject*, bool) { Called("EnableDeleteTools"); }
 void EnableUndoButton(IScatterObject*, bool) { Called("EnableUndoButton"); }
 void EnableRegenerateButton(IScatterObject*, bool) { Called("EnableRegenerateButton"); }

@@ -39,6 +39,8 @@ void RebuildStatistics(IScatterObject* caller);
 void UpdateStatisticsCounts(IScatterObject* caller);
 // Acts on the host's command modes whichever object calls.
 void LeaveDeleteModes();
+// Ends the target pick when it picks for the caller.
+void LeavePickTargetMode(IScatterObject* caller);
 void EnableDeleteTools(IScatterObject* caller, bool enable);
 void EnableUndoButton(IScatterObject* caller, bool enable);
 void EnableRegenerateButton(IScatterObject* caller, bool enable);

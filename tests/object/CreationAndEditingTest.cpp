@@ -131,9 +131,10 @@ TEST_F(CreationAndEditingTest, AnEditShowsTheRolloutsAndItsEndTakesTheirValuesBa
 
     hooks.calls.clear();
     object->EndEditParams(GetIObjParam(), 0, nullptr);
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"LeaveDeleteModes", "StoreGroupFromUI",
-                                                     "PullGenerateOptions", "ApplyDisplaySettings",
-                                                     "PullExportFlags"}));
+    EXPECT_EQ(hooks.calls,
+              (std::vector<std::string>{"LeaveDeleteModes", "LeavePickTargetMode",
+                                        "StoreGroupFromUI", "PullGenerateOptions",
+                                        "ApplyDisplaySettings", "PullExportFlags"}));
     EXPECT_TRUE(HostApp::RollupPages().empty());
     EXPECT_EQ(theGroupDialogProc.GetScatterObject(), nullptr);
     for (HWND page : object->rolloutPages) EXPECT_EQ(page, nullptr);

@@ -80,6 +80,11 @@ public:
         return true;
     }
     void RefreshInstancingNodes(bool) override { ++refreshes; }
+    bool IsValidTarget(INode* node) override { return node != ownNode; }
+    bool SetTarget(INode* node) override {
+        target = node;
+        return true;
+    }
 
     std::vector<std::unique_ptr<Group>> groups;
     int active = -1;
@@ -89,4 +94,7 @@ public:
     int optionsSet = 0;
     int flagsSet = 0;
     int refreshes = 0;
+    // The node that shows the object, which the pick must refuse.
+    INode* ownNode = nullptr;
+    INode* target = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "host/named_selection.h"
 #include "host/object_xref.h"
 #include "host_state.h"
+#include "viewport_state.h"
 #include "win/event_log.h"
 #include "win/window_table.h"
 
@@ -104,10 +105,11 @@ void Interface::SelectNode(INode* node, int clearSel) {
         selection_.push_back(node);
 }
 
-void Interface::RedrawViews(TimeValue, DWORD) {
+void Interface::RedrawViews(TimeValue t, DWORD) {
     WinStandIn::Event event;
     event.kind = WinStandIn::EventKind::Redraw;
     WinStandIn::RecordEvent(event);
+    DrawDisplayCallbacks(t);
 }
 
 BaseInterface* Interface::GetCOREInterface(Interface_ID id) {

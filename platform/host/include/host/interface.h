@@ -5,7 +5,10 @@
 #include <map>
 #include <vector>
 
+#include "host/command_mode.h"
 #include "host/inode.h"
+#include "host/view_exp.h"
+#include "host/viewport_display.h"
 
 constexpr DWORD REDRAW_NORMAL = 8;
 
@@ -51,6 +54,38 @@ public:
     // Mouse messages of a rollout page's empty area, with which the user
     // drags the command panel (rollup_panel.cpp).
     void RollupMouseMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The command-mode stack (viewports.cpp). Push makes the mode current
+    // (the one it covers gets ExitMode, the new one EnterMode); Pop ends the
+    // current mode and enters the one below; Set replaces the current mode;
+    // DeleteMode takes every entry of the mode off the stack, ending it when
+    // it is current. Without modes the host's own selection mode runs and
+    // GetCommandMode is null.
+    void PushCommandMode(CommandMode* mode);
+    void SetCommandMode(CommandMode* mode);
+    void PopCommandMode();
+    CommandMode* GetCommandMode();
+    void DeleteMode(CommandMode* mode);
+
+    // The prompt line: the top of its stack shows.
+    void PushPrompt(const MCHAR* text);
+    void PopPrompt();
+
+    // Display callbacks, drawn into every viewport at each RedrawViews, by
+    // priority. A callback is registered at most once per kind.
+    void RegisterViewportDisplayCallback(BOOL preScene, ViewportDisplayCallback* callback);
+    void UnRegisterViewportDisplayCallback(BOOL preScene, ViewportDisplayCallback* callback);
+
+    // The view of a viewport window; a view that is not alive for any other
+    // window. Views stay at their address for the rest of the process.
+    ViewExp& GetViewExp(HWND viewport);
+    ViewExp& GetActiveViewExp();
+    void MakeExtendedViewportActive(HWND viewport);
+    // The node under the screen point of the viewport, among the visible
+    // nodes the filter accepts: a plug-in object that hit-tests itself there
+    // wins, in scene order; else the nearest triangle mesh that the point's
+    // ray meets in front of the view. Null when none.
+    INode* PickNode(HWND viewport, IPoint2 pt, PickNodeCallback* filter = nullptr);
 
     // Core interfaces by ID (the layer manager among them).
     BaseInterface* GetCOREInterface(Interface_ID id);
