@@ -46,6 +46,8 @@ public:
     void SelectGroup(int) override {}
     bool SetGroupFrozen(int, bool) override { return false; }
     void RefreshInstancingNodes(bool) override {}
+    bool IsValidTarget(INode*) override { return false; }
+    bool SetTarget(INode*) override { return false; }
 
 private:
     IGenerationJob* job;
