@@ -47,7 +47,7 @@ void Describe(const Cobblane::Group& group) {
 
 }  // namespace
 
-bool LoadTessmoor(HostSession& session) {
+bool LoadModules(HostSession& session) {
     SetTessmoorInstallDir(COBBLANE_INSTALL_DIR);
     std::string error;
     session.module = PluginModule::Load(TESSMOOR_MODULE, error);
@@ -57,6 +57,16 @@ bool LoadTessmoor(HostSession& session) {
     }
     std::printf("Loaded %s: \"%s\"\n", TESSMOOR_MODULE,
                 Cobblane::WideToUtf8(session.module->Description()).c_str());
+    session.instancer = PluginModule::Load(GLIMWELL_MODULE, error);
+    if (!session.instancer) {
+        std::printf("Cannot load the Glimwell module: %s\n", error.c_str());
+        return false;
+    }
+    const wchar_t* description = session.instancer->Description();
+    std::printf("Loaded %s", GLIMWELL_MODULE);
+    if (description && *description)
+        std::printf(": \"%s\"", Cobblane::WideToUtf8(description).c_str());
+    std::printf("\n");
     return true;
 }
 

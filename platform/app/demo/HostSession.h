@@ -22,7 +22,7 @@ struct HostSession {
     // Where the session writes its pictures.
     std::filesystem::path outputDir = "build/demo";
     std::unique_ptr<PluginModule> module;
-    // The instancer, loaded for the render.
+    // The instancer, which the render uses.
     std::unique_ptr<PluginModule> instancer;
     Terrain terrain;
     Cobblane::Tessmoor* object = nullptr;
@@ -33,9 +33,10 @@ struct HostSession {
     std::vector<double> groupSeconds;
 };
 
-// Points the plug-in at the sample install folder and loads the Tessmoor
-// module through the host's plug-in loader.
-bool LoadTessmoor(HostSession& session);
+// Points the plug-in at the sample install folder and loads the Tessmoor and
+// Glimwell modules through the host's plug-in loader, as the host loads its
+// plug-ins when it starts.
+bool LoadModules(HostSession& session);
 // The terrain with its masked material, and the model layer.
 bool BuildScene(HostSession& session);
 // Creates a scatter object from the module's class, shows it through a node

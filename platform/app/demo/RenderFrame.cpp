@@ -49,14 +49,10 @@ bool SamePlacement(const RenderStandIn::MadeInstance& made, const Placement& wan
 }  // namespace
 
 bool RenderFrame(HostSession& session) {
-    std::string error;
-    session.instancer = PluginModule::Load(GLIMWELL_MODULE, error);
     if (!session.instancer) {
-        std::printf("Cannot load the Glimwell module: %s\n", error.c_str());
+        std::printf("The Glimwell module is not loaded\n");
         return false;
     }
-    std::printf("Loaded %s\n", GLIMWELL_MODULE);
-
     Cobblane::Tessmoor& object = *session.object;
     const TimeValue t = GetCOREInterface()->GetTime();
     const Matrix3 objectTM = session.objectNode->GetObjectTM(t);

@@ -95,7 +95,7 @@ bool SaveAndReload(HostSession& session) {
 
     // A fresh session: nothing of the old scene or module stays.
     CloseSession(session);
-    if (!LoadTessmoor(session)) return false;
+    if (!LoadModules(session)) return false;
     const bool whole = HostApp::LoadSceneFile(path);
     Interface* core = GetCOREInterface();
     session.objectNode = core->GetINodeByName(objectName.c_str());

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
     std::printf("Cobblane demo\n\n");
     // The user's steps, in order; each later step needs the earlier ones.
     using Step = bool (*)(demo::HostSession&);
-    const Step steps[] = {demo::LoadTessmoor, demo::BuildScene, demo::CreateScatterObject,
-                          demo::SetGroups,    demo::Generate,   demo::EditObject,
-                          demo::WritePictures, demo::EndEdit,   demo::SaveAndReload,
+    const Step steps[] = {demo::LoadModules,   demo::BuildScene, demo::CreateScatterObject,
+                          demo::SetGroups,     demo::Generate,   demo::EditObject,
+                          demo::WritePictures, demo::EndEdit,    demo::SaveAndReload,
                           demo::RenderFrame};
     bool ok = true;
     for (Step step : steps)
