@@ -73,6 +73,7 @@ void Tessmoor::RenameActiveGroup(const std::wstring& name) {
     Group* group = ActiveGroup();
     if (!group) return;
     group->name = name;
+    ShowActiveGroupTitle(this, name);
     RebuildStatistics(this);
 }
 

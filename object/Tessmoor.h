@@ -269,6 +269,7 @@ public:
     // Null for an index that names no group.
     Group* GroupAt(int index) override;
     int ActiveGroupIndex() const override { return activeGroupIndex; }
+    const std::vector<TextureSlot>& TextureSlots() const override { return target.textureSlots; }
 
     // Group and preset operations (GroupOperations.cpp). Each refreshes the
     // rollouts it concerns; an index out of range changes nothing.

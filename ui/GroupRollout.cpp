@@ -460,6 +460,8 @@ LRESULT CALLBACK GroupListWndProc(HWND window, UINT message, WPARAM wParam, LPAR
                                  r.wheel);
             break;
         case WM_CTLCOLORSTATIC:
+            // The row icons' text background matches the host's lists.
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetColorManager()->GetCustSysColor(3));
             return reinterpret_cast<LRESULT>(r.staticBrush);
         default:
             break;

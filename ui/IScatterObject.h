@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "settings/TextureBlock.h"
 
 #include "host_sdk.h"
 
@@ -45,6 +48,9 @@ public:
     virtual bool SetGroupFrozen(int index, bool frozen) = 0;
     // Has the host show the object again, and redraw the views when asked.
     virtual void RefreshInstancingNodes(bool redraw) = 0;
+    // The target material's bitmap textures a texture rule can use, in the
+    // material's slot order.
+    virtual const std::vector<TextureSlot>& TextureSlots() const = 0;
 
     // The target pick: whether the node may be the target (not a node
     // showing the object, nor under one), and making it the target.

@@ -3,6 +3,7 @@
 #include "ui/DialogProcHolders.h"
 #include "ui/GroupRollout.h"
 #include "ui/ModuleInstance.h"
+#include "ui/ParametersRollout.h"
 #include "ui/PickNodeMode.h"
 #include "ui/WindowClasses.h"
 
@@ -36,11 +37,28 @@ void SetGroupRowFrozen(IScatterObject* caller, int row, bool frozen) {
     if (IsEdited(caller)) ShowGroupRowFrozen(row, frozen);
 }
 
+void StoreGroupFromUI(IScatterObject* caller, Group* group) {
+    Called("StoreGroupFromUI");
+    if (IsEdited(caller)) StoreGroupControls(group);
+}
+
+void LoadGroupIntoUI(IScatterObject* caller, Group* group) {
+    Called("LoadGroupIntoUI");
+    if (IsEdited(caller)) LoadGroupControls(group);
+}
+
+void EnableGroupParameters(IScatterObject* caller, bool enable) {
+    Called("EnableGroupParameters");
+    if (IsEdited(caller)) EnableGroupControls(enable);
+}
+
+void ShowActiveGroupTitle(IScatterObject* caller, const std::wstring& name) {
+    Called("ShowActiveGroupTitle");
+    if (IsEdited(caller)) ShowGroupTitle(name);
+}
+
 // The rollouts of the hooks below have their controls but not their
 // behaviour yet: each of these hooks finds nothing to act on.
-void StoreGroupFromUI(IScatterObject*, Group*) { Called("StoreGroupFromUI"); }
-void LoadGroupIntoUI(IScatterObject*, Group*) { Called("LoadGroupIntoUI"); }
-void EnableGroupParameters(IScatterObject*, bool) { Called("EnableGroupParameters"); }
 void RefreshModelList(IScatterObject*) { Called("RefreshModelList"); }
 void ShowTargetName(IScatterObject*, INode*) { Called("ShowTargetName"); }
 

@@ -22,6 +22,8 @@ void SetGroupRowFrozen(IScatterObject* caller, int row, bool frozen);
 void StoreGroupFromUI(IScatterObject* caller, Group* group);
 void LoadGroupIntoUI(IScatterObject* caller, Group* group);
 void EnableGroupParameters(IScatterObject* caller, bool enable);
+// The Active Group Parameters rollout's title, after the active group's rename.
+void ShowActiveGroupTitle(IScatterObject* caller, const std::wstring& name);
 void RefreshModelList(IScatterObject* caller);
 void ShowTargetName(IScatterObject* caller, INode* node);
 // Remembered even while the Target rollout is closed, so that the rollout

@@ -76,9 +76,6 @@ INT_PTR CALLBACK PresetRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 INT_PTR CALLBACK DropsSelectRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     return ControlsOnlyRollout(d, m, w, l);
 }
-INT_PTR CALLBACK ParametersRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
-}
 INT_PTR CALLBACK GenerateRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     return ControlsOnlyRollout(d, m, w, l);
 }

@@ -128,6 +128,15 @@ TEST_F(CreationAndEditingTest, AnEditShowsTheRolloutsAndItsEndTakesTheirValuesBa
     HWND name = GetFocus();
     ASSERT_TRUE(Driver::Type(name, std::wstring(7, L'\b') + L"Moss\r"));
     EXPECT_EQ(object->groups[1]->name, L"Moss");
+    HWND parameters = object->rolloutPages[kParametersPage];
+    wchar_t title[16];
+    GetDlgItemTextW(parameters, 1072, title, 16);
+    EXPECT_STREQ(title, L"Moss") << "the parameters' title follows the rename";
+
+    // A seed typed into the parameters reaches the group only when the edit ends.
+    const int32_t seed = object->groups[1]->seed;
+    ASSERT_TRUE(Driver::Type(GetDlgItem(parameters, 1493), std::wstring(8, L'\b') + L"77\r"));
+    EXPECT_EQ(object->groups[1]->seed, seed);
 
     hooks.calls.clear();
     object->EndEditParams(GetIObjParam(), 0, nullptr);
@@ -136,6 +145,7 @@ TEST_F(CreationAndEditingTest, AnEditShowsTheRolloutsAndItsEndTakesTheirValuesBa
                                         "StoreGroupFromUI", "PullGenerateOptions",
                                         "ApplyDisplaySettings", "PullExportFlags"}));
     EXPECT_TRUE(HostApp::RollupPages().empty());
+    EXPECT_EQ(object->groups[1]->seed, 77);
     EXPECT_EQ(theGroupDialogProc.GetScatterObject(), nullptr);
     for (HWND page : object->rolloutPages) EXPECT_EQ(page, nullptr);
     EXPECT_EQ(WinStandIn::LiveWindows(), windows);

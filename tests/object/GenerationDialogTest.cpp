@@ -48,9 +48,11 @@ public:
     void RefreshInstancingNodes(bool) override {}
     bool IsValidTarget(INode*) override { return false; }
     bool SetTarget(INode*) override { return false; }
+    const std::vector<TextureSlot>& TextureSlots() const override { return slots; }
 
 private:
     IGenerationJob* job;
+    std::vector<TextureSlot> slots;
 };
 
 // The user at the dialog. The algorithm's gate posts a null message to the

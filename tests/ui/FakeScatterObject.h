@@ -66,7 +66,10 @@ public:
         return true;
     }
     void RenameActiveGroup(const std::wstring& name) override {
-        if (Group* group = GroupAt(active)) group->name = name;
+        if (Group* group = GroupAt(active)) {
+            group->name = name;
+            Cobblane::ShowActiveGroupTitle(this, name);
+        }
     }
     void SelectGroup(int index) override {
         selected.push_back(index);
@@ -85,6 +88,7 @@ public:
         target = node;
         return true;
     }
+    const std::vector<Cobblane::TextureSlot>& TextureSlots() const override { return slots; }
 
     std::vector<std::unique_ptr<Group>> groups;
     int active = -1;
@@ -97,4 +101,5 @@ public:
     // The node that shows the object, which the pick must refuse.
     INode* ownNode = nullptr;
     INode* target = nullptr;
+    std::vector<Cobblane::TextureSlot> slots;
 };

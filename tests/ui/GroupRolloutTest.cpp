@@ -116,7 +116,8 @@ TEST_F(GroupRolloutTest, RolloutsOpenInOrderAndCloseReleasingEverythingTheyTook)
     }
     EXPECT_TRUE(GroupRolloutOpen());
     EXPECT_GT(WinStandIn::LiveWindows(), windows);
-    EXPECT_EQ(HostApp::LiveControlInterfaces(), interfaces + 2) << "one per name edit";
+    EXPECT_EQ(HostApp::LiveControlInterfaces(), interfaces + 2 + 11)
+        << "one per name edit, and the Active Group Parameters rollout's spinners";
 
     // Rollouts without their behaviour yet still show their templates' controls.
     EXPECT_NE(Driver::DumpWindowTree(Page(kTargetPage))
@@ -206,6 +207,7 @@ TEST_F(GroupRolloutTest, ButtonsAddCopyMoveAndRemoveAndEnterRenames) {
     const std::vector<HWND> controls = Children(rollout);
     HWND add = controls.at(1), copy = controls.at(2), up = controls.at(3), down = controls.at(4),
          remove = controls.at(5);
+    // The row icons paint on the static brush over the host's text background.
     EXPECT_EQ(Driver::DumpWindowTree(list),
               "TessmoorGroupDialogProcClass id 0 \"\" at 0,0 size 162x143 enabled visible\n"
               "  TessmoorActiveGroupFrameProcClass id 0 \"\" at 0,0 size 2x20 enabled visible\n"
@@ -213,12 +215,16 @@ TEST_F(GroupRolloutTest, ButtonsAddCopyMoveAndRemoveAndEnterRenames) {
               "  TessmoorActiveGroupFrameProcClass id 0 \"\" at 2,0 size 158x2 enabled visible\n"
               "  TessmoorActiveGroupFrameProcClass id 0 \"\" at 2,18 size 158x2 enabled visible\n"
               "  Button id 0 \"\" at 2,4 size 12x12 enabled visible checked\n"
-              "  Static id 0 \"\" at 17,4 size 12x12 enabled visible image \"group_visible.bmp\"\n"
-              "  Static id 0 \"\" at 32,4 size 12x12 enabled visible image \"group_nonfrozen.bmp\"\n"
+              "  Static id 0 \"\" at 17,4 size 12x12 enabled visible image \"group_visible.bmp\""
+              " text-bg #4e4e4e brush #565656\n"
+              "  Static id 0 \"\" at 32,4 size 12x12 enabled visible image \"group_nonfrozen.bmp\""
+              " text-bg #4e4e4e brush #565656\n"
               "  CustEdit id 0 \"Group 0\" at 47,2 size 113x16 enabled visible bold\n"
               "  Button id 0 \"\" at 2,22 size 12x12 enabled visible checked\n"
-              "  Static id 0 \"\" at 17,22 size 12x12 enabled visible image \"group_visible.bmp\"\n"
-              "  Static id 0 \"\" at 32,22 size 12x12 enabled visible image \"group_nonfrozen.bmp\"\n"
+              "  Static id 0 \"\" at 17,22 size 12x12 enabled visible image \"group_visible.bmp\""
+              " text-bg #4e4e4e brush #565656\n"
+              "  Static id 0 \"\" at 32,22 size 12x12 enabled visible image \"group_nonfrozen.bmp\""
+              " text-bg #4e4e4e brush #565656\n"
               "  CustEdit id 0 \"Group 1\" at 47,20 size 113x16 enabled visible\n");
 
     // A press on the second name makes it active: bold, framed, focused.

@@ -36,6 +36,7 @@ bool ClickAt(HWND window, POINT clientPoint) {
 
 bool Click(HWND button) { return WinStandIn::Click(button); }
 bool Type(HWND control, const std::wstring& text) { return WinStandIn::Type(control, text); }
+bool Choose(HWND comboBox, int index) { return WinStandIn::ChooseComboItem(comboBox, index); }
 bool Spin(HWND spinner, int clicks) { return HostApp::Spin(spinner, clicks); }
 void Wheel(HWND window, int delta) { WinStandIn::TurnWheel(window, delta); }
 bool Scroll(HWND window, WORD code) { return WinStandIn::PressScrollBar(window, code); }

@@ -17,6 +17,8 @@ bool ClickAt(HWND window, POINT clientPoint);
 bool Click(HWND button);
 // Typing into a control after giving it the focus ("\r" is Enter).
 bool Type(HWND control, const std::wstring& text);
+// Picks item index of a combo box's list.
+bool Choose(HWND comboBox, int index);
 // Clicks on a spinner's arrows (negative: down).
 bool Spin(HWND spinner, int clicks);
 // A wheel turn over the window, in units of 120 per notch (positive: forward).

@@ -1,5 +1,6 @@
 #include "WindowDump.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "host/host_ui.h"
@@ -28,6 +29,14 @@ std::string Utf8(const std::wstring& text) {
     return WinStandIn::WideToUtf8(escaped);
 }
 
+// A colour as #rrggbb.
+std::string Hex(COLORREF colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF,
+                  (colour >> 16) & 0xFF);
+    return text;
+}
+
 void Dump(HWND window, const POINT& origin, int depth, std::ostringstream& out) {
     WinStandIn::WindowState s;
     if (!WinStandIn::ReadWindow(window, s)) return;
@@ -44,6 +53,22 @@ void Dump(HWND window, const POINT& origin, int depth, std::ostringstream& out) 
             out << (s.check == BST_CHECKED ? " checked" : " unchecked");
     }
     if (s.image) out << " image \"" << Utf8(WinStandIn::ImageSource(s.image)) << "\"";
+    LOGFONTW font{};
+    if (s.font && GetObjectW(s.font, sizeof(font), &font) && font.lfWeight >= FW_BOLD)
+        out << " bold";
+    if (s.className == L"ComboBox") {
+        out << " items (";
+        for (size_t i = 0; i < s.items.size(); ++i)
+            out << (i ? " \"" : "\"") << Utf8(s.items[i]) << "\"";
+        out << ") sel ";
+        if (s.selection < 0)
+            out << "none";
+        else
+            out << s.selection;
+    }
+    COLORREF textBackground = 0, brush = 0;
+    if (s.className == L"Static" && WinStandIn::StaticColours(window, textBackground, brush))
+        out << " text-bg " << Hex(textBackground) << " brush " << Hex(brush);
     if (s.focused) out << " focused";
     if (s.verticalScroll)
         out << " scroll " << s.scrollMin << ".." << s.scrollMax << " page " << s.scrollPage

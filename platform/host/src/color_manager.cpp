@@ -14,6 +14,17 @@ COLORREF IColorManager::GetColor(int id) const {
     }
 }
 
+COLORREF IColorManager::GetCustSysColor(int index) const {
+    switch (index) {
+        case 3:
+            return RGB(78, 78, 78);
+        case 5:
+            return RGB(43, 43, 43);
+        default:
+            return RGB(68, 68, 68);
+    }
+}
+
 IColorManager* GetColorManager() {
     static IColorManager manager;
     return &manager;

@@ -17,11 +17,17 @@ struct ControlState {
     bool bold = false;
     bool tooltipOn = false;
     std::wstring tooltip;
-    // Spinners.
-    float value = 0.0f, min = 0.0f, max = 100.0f, scale = 0.1f;
+    // Spinners. A double holds every float and every int a caller sets
+    // exactly, so a value reads back as it was set.
+    double value = 0.0;
+    float min = 0.0f, max = 100.0f, scale = 0.1f;
     bool integer = false;
     HWND edit = nullptr;
     EditSpinnerType editType = EDITTYPE_FLOAT;
+    // Edits linked to a spinner: the spinner, and whether the user typed
+    // since the edit last showed its value.
+    HWND spinner = nullptr;
+    bool typed = false;
 };
 
 struct Controls {
@@ -52,7 +58,7 @@ std::wstring TextOf(HWND window) {
     return text;
 }
 
-std::wstring FormatFloat(float value, int precision) {
+std::wstring FormatFloat(double value, int precision) {
     std::wostringstream out;
     out.setf(std::ios::fixed);
     out.precision(precision);
@@ -68,15 +74,88 @@ LRESULT CALLBACK CustomControlProc(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Typed characters go at the end of the text; Enter tells the parent.
+bool IsWhole(EditSpinnerType type) { return type == EDITTYPE_INT || type == EDITTYPE_POS_INT; }
+
+// The text a spinner's edit shows for its value: whole numbers for the
+// integer forms.
+std::wstring ValueText(const ControlState& spinner) {
+    return IsWhole(spinner.editType) ? std::to_wstring(std::llround(spinner.value))
+                                     : FormatFloat(spinner.value, 3);
+}
+
+void ShowSpinnerValue(HWND spinner) {
+    HWND edit = nullptr;
+    std::wstring text;
+    WithState(spinner, [&](ControlState& s) {
+        edit = s.edit;
+        text = ValueText(s);
+        return 0;
+    });
+    if (!edit) return;
+    SetWindowTextW(edit, text.c_str());
+    WithState(edit, [](ControlState& s) { return s.typed = false; });
+}
+
+void NotifySpinnerChange(HWND spinner) {
+    SendMessageW(GetParent(spinner), CC_SPINNER_CHANGE,
+                 MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(spinner)), FALSE),
+                 reinterpret_cast<LPARAM>(spinner));
+}
+
+// What the user typed into a spinner's edit becomes the spinner's value,
+// kept within its limits; text that is no number gives the value back to
+// the edit. Nothing happens unless the user typed since the edit last
+// showed the value, so passing through an edit never moves a value that
+// code set outside the limits.
+void CommitTypedValue(HWND edit) {
+    HWND spinner = nullptr;
+    const bool typed = WithState(edit, [&](ControlState& s) {
+        spinner = s.spinner;
+        return s.typed;
+    });
+    if (!typed || !spinner || ClassOf(spinner) != L"SpinnerControl") return;
+    const std::wstring text = TextOf(edit);
+    wchar_t* end = nullptr;
+    const double typedValue = std::wcstod(text.c_str(), &end);
+    const bool number = !text.empty() && end && *end == L'\0' && std::isfinite(typedValue);
+    bool changed = false;
+    if (number) {
+        WithState(spinner, [&](ControlState& s) {
+            double v = std::min(std::max(typedValue, static_cast<double>(s.min)),
+                                static_cast<double>(s.max));
+            if (s.integer || IsWhole(s.editType)) v = std::round(v);
+            changed = v != s.value;
+            s.value = v;
+            return 0;
+        });
+    }
+    ShowSpinnerValue(spinner);
+    if (changed) NotifySpinnerChange(spinner);
+}
+
+// A spinner's edit is enabled and disabled with it.
+LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENABLE) {
+        HWND edit = WithState(window, [](ControlState& s) { return s.edit; });
+        if (edit && ClassOf(edit) == L"CustEdit") EnableWindow(edit, wParam ? TRUE : FALSE);
+    }
+    return CustomControlProc(window, message, wParam, lParam);
+}
+
+// Typed characters go at the end of the text; Enter tells the parent. In a
+// spinner's edit, Enter and leaving the edit hand the typed value to the
+// spinner first.
 LRESULT CALLBACK CustEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KILLFOCUS) CommitTypedValue(window);
     if (message != WM_CHAR) return CustomControlProc(window, message, wParam, lParam);
     if (!IsWindowEnabled(window)) return 0;
     if (wParam == L'\r') {
+        CommitTypedValue(window);
         SendMessageW(GetParent(window), WM_CUSTEDIT_ENTER,
                      static_cast<WPARAM>(GetDlgCtrlID(window)), reinterpret_cast<LPARAM>(window));
         return 0;
     }
+    WithState(window, [](ControlState& s) { return s.typed = true; });
     std::wstring text = TextOf(window);
     if (wParam == 0x08) {
         if (!text.empty()) text.pop_back();
@@ -93,7 +172,7 @@ const bool registered = [] {
         const wchar_t* name;
         WNDPROC proc;
     } classes[] = {{L"CustEdit", CustEditProc},
-                   {L"SpinnerControl", CustomControlProc},
+                   {L"SpinnerControl", SpinnerProc},
                    {L"CustStatus", CustomControlProc}};
     for (const auto& c : classes) {
         WNDCLASSEXW wc{};
@@ -160,20 +239,20 @@ class Spinner : public ControlBase<ISpinnerControl> {
 public:
     using ControlBase::ControlBase;
     float GetFVal() override {
-        return WithState(window_, [](ControlState& s) { return s.value; });
+        return WithState(window_, [](ControlState& s) { return static_cast<float>(s.value); });
     }
     int GetIVal() override {
-        return WithState(window_, [](ControlState& s) { return static_cast<int>(std::lround(s.value)); });
+        return WithState(window_, [](ControlState& s) { return static_cast<int>(std::llround(s.value)); });
     }
     void SetLimits(float min, float max, BOOL limitCurValue) override {
         WithState(window_, [&](ControlState& s) {
             s.min = min;
             s.max = max;
             s.integer = false;
-            if (limitCurValue) s.value = std::min(std::max(s.value, min), max);
+            if (limitCurValue) s.value = std::min(std::max(s.value, double{min}), double{max});
             return 0;
         });
-        ShowInEdit();
+        ShowSpinnerValue(window_);
     }
     void SetLimits(int min, int max, BOOL limitCurValue) override {
         SetLimits(static_cast<float>(min), static_cast<float>(max), limitCurValue);
@@ -182,37 +261,28 @@ public:
     void SetScale(float scale) override {
         WithState(window_, [&](ControlState& s) { return s.scale = scale; });
     }
-    void SetValue(float value, int notify) override {
-        WithState(window_, [&](ControlState& s) {
-            return s.value = std::min(std::max(value, s.min), s.max);
-        });
-        ShowInEdit();
-        if (notify)
-            SendMessageW(GetParent(window_), CC_SPINNER_CHANGE,
-                         MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window_)), FALSE),
-                         reinterpret_cast<LPARAM>(window_));
-    }
-    void SetValue(int value, int notify) override { SetValue(static_cast<float>(value), notify); }
+    void SetValue(float value, int notify) override { Set(value, notify); }
+    void SetValue(int value, int notify) override { Set(value, notify); }
     void LinkToEdit(HWND edit, EditSpinnerType type) override {
         WithState(window_, [&](ControlState& s) {
             s.edit = edit;
             s.editType = type;
             return 0;
         });
-        ShowInEdit();
+        if (ClassOf(edit) == L"CustEdit") {
+            WithState(edit, [&](ControlState& s) { return s.spinner = window_; });
+            EnableWindow(edit, IsWindowEnabled(window_));
+        }
+        ShowSpinnerValue(window_);
     }
 
-    // The linked edit shows the value: whole numbers for the integer forms.
-    void ShowInEdit() {
-        HWND edit = nullptr;
-        std::wstring text;
-        WithState(window_, [&](ControlState& s) {
-            edit = s.edit;
-            const bool whole = s.editType == EDITTYPE_INT || s.editType == EDITTYPE_POS_INT;
-            text = whole ? std::to_wstring(std::lround(s.value)) : FormatFloat(s.value, 3);
-            return 0;
-        });
-        if (edit) SetWindowTextW(edit, text.c_str());
+private:
+    // Code may set any value: only the user's spins and typing keep to the
+    // limits, so a value shown and read back is the value that was shown.
+    void Set(double value, int notify) {
+        WithState(window_, [&](ControlState& s) { return s.value = value; });
+        ShowSpinnerValue(window_);
+        if (notify) NotifySpinnerChange(window_);
     }
 };
 
@@ -271,9 +341,14 @@ std::wstring DescribeCustomControl(HWND window) {
 
 bool Spin(HWND spinner, int clicks) {
     if (ClassOf(spinner) != L"SpinnerControl" || !IsWindowEnabled(spinner)) return false;
-    Spinner control(spinner);
-    const float step = WithState(spinner, [](ControlState& s) { return s.integer ? std::max(1.0f, std::round(s.scale)) : s.scale; });
-    control.SetValue(control.GetFVal() + step * static_cast<float>(clicks), TRUE);
+    WithState(spinner, [&](ControlState& s) {
+        const double step = s.integer ? std::max(1.0f, std::round(s.scale)) : s.scale;
+        double v = s.value + step * clicks;
+        if (s.integer) v = std::round(v);
+        return s.value = std::min(std::max(v, double{s.min}), double{s.max});
+    });
+    ShowSpinnerValue(spinner);
+    NotifySpinnerChange(spinner);
     SendMessageW(GetParent(spinner), CC_SPINNER_BUTTONUP,
                  MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(spinner)), TRUE),
                  reinterpret_cast<LPARAM>(spinner));

@@ -1,8 +1,10 @@
 #include "win/dialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "win/controls.h"
+#include "win/gdi.h"
 #include "win_state.h"
 
 namespace {
@@ -16,7 +18,26 @@ int UnitsToPixelsY(int units) { return (units * 13 + 4) / 8; }
 bool IsIntResource(LPCWSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
 
 // Messages whose dialog-procedure result is the message's result itself.
-bool ReturnsDirectly(UINT message) { return message == WM_INITDIALOG; }
+bool ReturnsDirectly(UINT message) {
+    return message == WM_INITDIALOG || message == WM_CTLCOLORSTATIC;
+}
+
+// The template's font at the screen's density, as the dialog manager makes
+// it for a template with DS_SETFONT; null for one without.
+HFONT MakeTemplateFont(const DialogTemplate& dialog) {
+    if (!(dialog.style & DS_SETFONT) || dialog.fontFace.empty()) return nullptr;
+    LOGFONTW font{};
+    int pixelsPerInch;
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        pixelsPerInch = Win().pixelsPerInch;
+    }
+    font.lfHeight = -((dialog.fontSize * pixelsPerInch + 36) / 72);
+    font.lfWeight = FW_NORMAL;
+    const size_t n = std::min(dialog.fontFace.size(), static_cast<size_t>(LF_FACESIZE - 1));
+    std::copy_n(dialog.fontFace.data(), n, font.lfFaceName);
+    return CreateFontIndirectW(&font);
+}
 
 // The dialog is created hidden; visible tells whether its template shows it.
 HWND CreateFromTemplate(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGPROC proc,
@@ -65,6 +86,14 @@ HWND CreateFromTemplate(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGP
             std::memcpy(r.extra.data() + DWLP_DLGPROC, &proc, sizeof proc);
         });
     if (!window) return nullptr;
+    HFONT font = MakeTemplateFont(dialog);
+    if (font) {
+        {
+            std::lock_guard<std::mutex> guard(Win().lock);
+            if (WindowRecord* r = FindWindowRecord(window)) r->templateFont = font;
+        }
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
     HWND firstTabStop = nullptr;
     for (const DialogControlTemplate& c : dialog.controls) {
         HWND control = CreateWindowExW(
@@ -75,6 +104,7 @@ HWND CreateFromTemplate(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGP
             DestroyWindow(window);
             return nullptr;
         }
+        if (font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (!firstTabStop && (c.style & WS_TABSTOP)) firstTabStop = control;
     }
     Deliver(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), param);
@@ -256,6 +286,17 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
             return ReturnsDirectly(message) ? handled : GetWindowLongPtrW(window, DWLP_MSGRESULT);
     }
     switch (message) {
+        case WM_NCDESTROY: {
+            // The controls that used the template's font are gone by now.
+            HFONT font = nullptr;
+            {
+                std::lock_guard<std::mutex> guard(Win().lock);
+                if (WindowRecord* record = FindWindowRecord(window))
+                    std::swap(font, record->templateFont);
+            }
+            if (font) DeleteObject(font);
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
         case DM_GETDEFID: {
             std::lock_guard<std::mutex> guard(Win().lock);
             const WindowRecord* record = FindWindowRecord(window);

@@ -23,6 +23,7 @@ struct GdiTables {
     std::map<HGDIOBJ, std::wstring> bitmaps;
     // Per device context, the object last selected of each kind.
     std::map<HDC, std::map<int, HGDIOBJ>> dcs;
+    std::map<HDC, COLORREF> backgrounds;
 };
 
 // Lock held.
@@ -129,6 +130,7 @@ HDC GetDC(HWND window) {
 int ReleaseDC(HWND, HDC dc) {
     std::lock_guard<std::mutex> guard(Win().lock);
     if (!Tables().dcs.erase(dc)) return 0;
+    Tables().backgrounds.erase(dc);
     FreeTag(dc);
     return 1;
 }
@@ -137,6 +139,22 @@ int GetDeviceCaps(HDC dc, int index) {
     std::lock_guard<std::mutex> guard(Win().lock);
     if (!Tables().dcs.count(dc)) return 0;
     return index == LOGPIXELSX || index == LOGPIXELSY ? Win().pixelsPerInch : 0;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    if (!Tables().dcs.count(dc)) return CLR_INVALID;
+    auto it = Tables().backgrounds.emplace(dc, RGB(255, 255, 255)).first;
+    const COLORREF previous = it->second;
+    it->second = colour;
+    return previous;
+}
+
+COLORREF GetBkColor(HDC dc) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    if (!Tables().dcs.count(dc)) return CLR_INVALID;
+    auto it = Tables().backgrounds.find(dc);
+    return it == Tables().backgrounds.end() ? RGB(255, 255, 255) : it->second;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
@@ -165,6 +183,24 @@ std::wstring ImageSource(HANDLE image) {
         if (it != table->end()) return it->second;
     }
     return {};
+}
+
+bool StaticColours(HWND control, COLORREF& textBackground, COLORREF& brush) {
+    HWND parent = GetParent(control);
+    if (!parent) return false;
+    HDC dc = GetDC(control);
+    if (!dc) return false;
+    const LRESULT answer = SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                        reinterpret_cast<LPARAM>(control));
+    textBackground = GetBkColor(dc);
+    ReleaseDC(control, dc);
+    HBRUSH given = reinterpret_cast<HBRUSH>(answer);
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        if (!Win().brushes.count(given)) return false;
+    }
+    brush = BrushColour(given);
+    return true;
 }
 
 COLORREF BrushColour(HBRUSH brush) {

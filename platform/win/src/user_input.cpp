@@ -117,6 +117,24 @@ bool Type(HWND window, const std::wstring& text) {
     return true;
 }
 
+bool ChooseComboItem(HWND comboBox, int index) {
+    HWND parent;
+    int id;
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        const WindowRecord* r = FindWindowRecord(comboBox);
+        if (!r || r->className != L"ComboBox" || !TakesInput(r) || index < 0 ||
+            index >= static_cast<int>(r->items.size()))
+            return false;
+        parent = r->parent;
+        id = r->id;
+    }
+    SendMessageW(comboBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(comboBox));
+    return true;
+}
+
 bool PressKey(HWND dialog, UINT virtualKey) {
     if (!IsWindow(dialog)) return false;
     if (virtualKey == VK_RETURN) {

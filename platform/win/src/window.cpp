@@ -38,8 +38,8 @@ const ClassInfo kBuiltInClasses[] = {
     {L"Edit", EditProc, 0},
     {L"tooltips_class32", ToolTipProc, 0},
     {L"msctls_progress32", ProgressProc, 0},
-    // Combo and list boxes stand in the rollout templates; none takes items yet.
-    {L"ComboBox", DefWindowProcW, 0},
+    {L"ComboBox", ComboBoxProc, 0},
+    // List boxes stand in the rollout templates; they take no items yet.
     {L"ListBox", DefWindowProcW, 0},
     {L"#32770", DialogWindowProc, kDialogExtraBytes},
     {L"HostMainWindow", DefWindowProcW, 0},

@@ -122,6 +122,9 @@ bool ReadWindow(HWND window, WindowState& state) {
     auto focus = Win().focus.find(r->thread);
     state.focused = focus != Win().focus.end() && focus->second == window;
     for (const ToolRecord& t : r->tools) state.tools.push_back(t.text);
+    state.items = r->items;
+    state.selection = r->selection;
+    state.font = r->font;
     return true;
 }
 

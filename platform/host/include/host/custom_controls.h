@@ -59,10 +59,13 @@ public:
     virtual void SetLimits(int min, int max, BOOL limitCurValue = TRUE) = 0;
     // The step of one click.
     virtual void SetScale(float scale) = 0;
-    // Clamped to the limits; notify sends CC_SPINNER_CHANGE to the parent.
+    // Taken as given, even outside the limits (only the user's spins and
+    // typing keep to them); notify sends CC_SPINNER_CHANGE to the parent.
     virtual void SetValue(float value, int notify) = 0;
     virtual void SetValue(int value, int notify) = 0;
-    // The edit (a "CustEdit") then shows the value in the given form.
+    // The edit (a "CustEdit") then shows the value in the given form, is
+    // enabled and disabled with the spinner, and hands what the user types
+    // (on Enter or when the edit loses the focus) to the spinner.
     virtual void LinkToEdit(HWND edit, EditSpinnerType type) = 0;
 };
 

@@ -9,6 +9,7 @@
 #define WC_EDITW L"Edit"
 #define PROGRESS_CLASSW L"msctls_progress32"
 #define TOOLTIPS_CLASSW L"tooltips_class32"
+#define WC_COMBOBOXW L"ComboBox"
 
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
@@ -58,6 +59,23 @@ constexpr DWORD BS_ICON = 0x0040;
 constexpr WORD STN_CLICKED = 0;
 constexpr UINT STM_SETICON = 0x0170;
 constexpr UINT STM_SETIMAGE = 0x0172;
+
+// Combo boxes keep a list of texts and one selection, which a drop-down
+// combo box also shows as its text. Items go in the order they are added,
+// or in case-insensitive order with CBS_SORT.
+constexpr DWORD CBS_DROPDOWN = 0x0002;
+constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+constexpr DWORD CBS_SORT = 0x0100;
+constexpr UINT CB_ADDSTRING = 0x0143;     // lParam: the text; returns its index
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;     // CB_ERR without a selection
+constexpr UINT CB_GETLBTEXT = 0x0148;     // wParam index, lParam buffer; returns the length
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_RESETCONTENT = 0x014B;  // no items, no selection, no text
+constexpr UINT CB_SETCURSEL = 0x014E;     // -1 or an index past the end clears it (CB_ERR)
+constexpr LRESULT CB_ERR = -1;
+// Sent to the parent when the user picks an item.
+constexpr WORD CBN_SELCHANGE = 1;
 
 // Edits take typed characters (WM_CHAR) at the end of their text; a
 // backspace removes the last one.

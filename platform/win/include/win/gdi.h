@@ -47,6 +47,12 @@ int ReleaseDC(HWND window, HDC dc);
 // LOGPIXELSX and LOGPIXELSY give the screen's pixels per inch (96 unless a
 // test sets another).
 int GetDeviceCaps(HDC dc, int index);
+// The background colour behind text drawn on the device context; white
+// until set. SetBkColor returns the colour before, CLR_INVALID for a handle
+// that is not a live device context.
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+COLORREF SetBkColor(HDC dc, COLORREF colour);
+COLORREF GetBkColor(HDC dc);
 // Returns the object selected before (null the first time).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // FALSE for a handle that is not a live GDI object (a device context is not one).

@@ -38,6 +38,10 @@ void TurnWheel(HWND window, int delta);
 // when the window shows no vertical scroll bar or takes no input.
 bool PressScrollBar(HWND window, WORD code);
 bool DragScrollThumb(HWND window, int position);
+// Picking item index of a combo box's list: the selection moves there and the
+// parent gets WM_COMMAND CBN_SELCHANGE. False, changing nothing, when the
+// combo box takes no input or has no such item.
+bool ChooseComboItem(HWND comboBox, int index);
 // Typing into the focused control: one WM_CHAR per character, after giving
 // the window the focus. False when it cannot take the focus.
 bool Type(HWND window, const std::wstring& text);

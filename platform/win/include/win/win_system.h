@@ -35,5 +35,9 @@ size_t LiveGdiObjects();
 // handle that is not a live image.
 std::wstring ImageSource(HANDLE image);
 COLORREF BrushColour(HBRUSH brush);
+// The colours a static control would paint with: its parent's answer to
+// WM_CTLCOLORSTATIC (the brush) and the text background the parent set on
+// the device context. False when the parent gives no live brush.
+bool StaticColours(HWND control, COLORREF& textBackground, COLORREF& brush);
 
 }  // namespace WinStandIn
