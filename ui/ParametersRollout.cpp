@@ -102,9 +102,10 @@ struct ParametersState {
     std::array<double, kSpinnerCount> shown{};
 };
 
+// An object, not a pointer: it goes with the module when the host unloads it.
 ParametersState& State() {
-    static ParametersState* state = new ParametersState;
-    return *state;
+    static ParametersState state;
+    return state;
 }
 
 IScatterObject* Edited() { return theParametersDialogProc.GetScatterObject(); }
