@@ -418,7 +418,8 @@ int Tessmoor::CountGroupSamples(int index) const {
     const GroupEntry& entry = groups[static_cast<size_t>(index)];
     if (!deletion.deletionPending) return static_cast<int>(entry->samples.size());
     auto bits = deletion.keepBits.find(entry.id);
-    if (bits == deletion.keepBits.end()) return 0;
+    // As the keep rule has it: a group without bits lost nothing.
+    if (bits == deletion.keepBits.end()) return static_cast<int>(entry->samples.size());
     return static_cast<int>(std::count(bits->second.begin(), bits->second.end(), true));
 }
 

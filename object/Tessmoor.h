@@ -43,12 +43,12 @@
 #include "object/GroupEntry.h"
 #include "object/ModelState.h"
 #include "object/RenderState.h"
-#include "object/SelectionVolume.h"
 #include "object/TargetState.h"
 #include "settings/Group.h"
 #include "settings/Preset.h"
 #include "ui/IScatterObject.h"
 #include "ui/RolloutList.h"
+#include "ui/SelectionVolume.h"
 #include "win_api.h"
 
 namespace Cobblane {
@@ -340,29 +340,29 @@ public:
     bool IsSamplePresent(GroupId group, size_t sample) const;
     // Opens a pending deletion (every bit set, a new undo stack, no deleted
     // triangles) unless one is pending. True.
-    bool BeginSampleDeletion();
+    bool BeginSampleDeletion() override;
     // Each deletes present samples of visible groups, pushes one undo step
     // when it deletes any and freezes the groups that lose samples. False,
     // changing nothing, without a node showing the object or with it hidden.
     // Inside the volume and not hidden behind the target:
-    bool DeleteSamplesInVolume(const SelectionVolume& volume);
+    bool DeleteSamplesInVolume(const SelectionVolume& volume) override;
     // The sample whose model the ray hits first, unless the target is nearer:
-    bool DeleteNearestSample(const Ray& ray);
+    bool DeleteNearestSample(const Ray& ray) override;
     // Within the brush size of the ray's line, in front of its origin and not
     // hidden behind the target, through the sample grid:
-    bool DeleteSamplesByBrush(const Ray& ray, double brushSize);
+    bool DeleteSamplesByBrush(const Ray& ray, double brushSize) override;
     // Fills the sample grid with every sample over the distribution mesh's
     // box; false when a sample had no cell (it is left out) or the size is
     // not positive.
-    bool RebuildSampleGrid(double cellSize);
-    void ClearSampleGrid();
+    bool RebuildSampleGrid(double cellSize) override;
+    void ClearSampleGrid() override;
     // Takes back the last undo step; false on an empty stack.
-    bool UndoLastDeletion();
+    bool UndoLastDeletion() override;
     // Erases the deleted samples for good and records their triangles; false
     // without a pending deletion.
-    bool CommitDeletions();
+    bool CommitDeletions() override;
     // Present samples of the group at index; 0 for an index out of range.
-    int CountGroupSamples(int index) const;
+    int CountGroupSamples(int index) const override;
     // Drops a group's keep bits, undo entries and grid entries before the
     // group leaves the list. True.
     bool ForgetGroupEdits(GroupId group);

@@ -14,6 +14,7 @@ namespace Cobblane {
 
 struct Group;
 class IGenerationJob;
+struct SelectionVolume;
 
 class IScatterObject {
 public:
@@ -56,6 +57,20 @@ public:
     // showing the object, nor under one), and making it the target.
     virtual bool IsValidTarget(INode* node) = 0;
     virtual bool SetTarget(INode* node) = 0;
+
+    // The delete tools start only while the current time lies in it.
+    virtual Interval ObjectValidity(TimeValue t) = 0;
+    // Sample deletion by the "Modify Group Distribution" rollout and its tools.
+    virtual bool BeginSampleDeletion() = 0;
+    virtual bool DeleteSamplesInVolume(const SelectionVolume& volume) = 0;
+    virtual bool DeleteNearestSample(const Ray& ray) = 0;
+    virtual bool DeleteSamplesByBrush(const Ray& ray, double brushSize) = 0;
+    virtual bool RebuildSampleGrid(double cellSize) = 0;
+    virtual void ClearSampleGrid() = 0;
+    virtual bool UndoLastDeletion() = 0;
+    virtual bool CommitDeletions() = 0;
+    // Present samples of the group at index, for the Statistics rollout.
+    virtual int CountGroupSamples(int index) const = 0;
 
 protected:
     ~IScatterObject() = default;

@@ -1,10 +1,12 @@
 #include "ui/InterfaceHooks.h"
 
+#include "ui/DeleteModelsRollout.h"
 #include "ui/DialogProcHolders.h"
 #include "ui/GroupRollout.h"
 #include "ui/ModuleInstance.h"
 #include "ui/ParametersRollout.h"
 #include "ui/PickNodeMode.h"
+#include "ui/StatsRollout.h"
 #include "ui/WindowClasses.h"
 
 namespace Cobblane {
@@ -86,18 +88,39 @@ bool PullExportFlags(IScatterObject*, bool& groupByGroups, bool& groupByInstance
 }
 
 void ApplyDisplaySettings(IScatterObject*) { Called("ApplyDisplaySettings"); }
-void RebuildStatistics(IScatterObject*) { Called("RebuildStatistics"); }
-void UpdateStatisticsCounts(IScatterObject*) { Called("UpdateStatisticsCounts"); }
-// No delete tool can be running while the viewport tools do not exist.
-void LeaveDeleteModes() { Called("LeaveDeleteModes"); }
+void RebuildStatistics(IScatterObject* caller) {
+    Called("RebuildStatistics");
+    if (IsEdited(caller)) RebuildStatisticsTable();
+}
+
+void UpdateStatisticsCounts(IScatterObject* caller) {
+    Called("UpdateStatisticsCounts");
+    if (IsEdited(caller)) UpdateStatisticsTableCounts();
+}
+
+void LeaveDeleteModes() {
+    Called("LeaveDeleteModes");
+    EndDeleteModes();
+}
 void LeavePickTargetMode(IScatterObject* caller) {
     Called("LeavePickTargetMode");
     EndPickNodeModeFor(caller);
 }
 
-void EnableDeleteTools(IScatterObject*, bool) { Called("EnableDeleteTools"); }
-void EnableUndoButton(IScatterObject*, bool) { Called("EnableUndoButton"); }
-void EnableRegenerateButton(IScatterObject*, bool) { Called("EnableRegenerateButton"); }
+void EnableDeleteTools(IScatterObject* caller, bool enable) {
+    Called("EnableDeleteTools");
+    if (IsEdited(caller)) EnableDeleteToolButtons(enable);
+}
+
+void EnableUndoButton(IScatterObject* caller, bool enable) {
+    Called("EnableUndoButton");
+    if (IsEdited(caller)) EnableUndoControl(enable);
+}
+
+void EnableRegenerateButton(IScatterObject* caller, bool enable) {
+    Called("EnableRegenerateButton");
+    if (IsEdited(caller)) EnableRegenerateControl(enable);
+}
 
 void ShowErrorMessage(std::wstring caption, std::wstring text) {
     Called("ShowErrorMessage");

@@ -82,12 +82,6 @@ INT_PTR CALLBACK GenerateRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 INT_PTR CALLBACK DisplayRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     return ControlsOnlyRollout(d, m, w, l);
 }
-INT_PTR CALLBACK StatsRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
-}
-INT_PTR CALLBACK DeleteModelsRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
-}
 INT_PTR CALLBACK ExportRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     return ControlsOnlyRollout(d, m, w, l);
 }

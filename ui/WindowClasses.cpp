@@ -2,6 +2,7 @@
 
 #include "host_sdk.h"
 #include "ui/GroupRollout.h"
+#include "ui/StatsRollout.h"
 
 namespace Cobblane {
 
@@ -14,14 +15,14 @@ struct ClassSpec {
 };
 
 // Background 111 for the list windows, 4 for the frame bars around a selection.
-// The model selection and statistics windows' own procedures are not built
-// yet; their windows only paint their background.
+// The model selection windows' own procedure is not built yet; its windows
+// only paint their background.
 constexpr ClassSpec kClasses[] = {
     {L"TessmoorGroupDialogProcClass", GroupListWndProc, 111},
     {L"TessmoorActiveGroupFrameProcClass", GroupFrameWndProc, 4},
     {L"TessmoorDropsSelectDialogProcClass", DefWindowProcW, 111},
     {L"TessmoorDropsSelectDialogProcClassMark", DefWindowProcW, 4},
-    {L"TessmoorStatsDialogProcClass", DefWindowProcW, 111},
+    {L"TessmoorStatsDialogProcClass", StatsWndProc, 111},
 };
 
 }  // namespace

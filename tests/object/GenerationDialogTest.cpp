@@ -49,6 +49,16 @@ public:
     bool IsValidTarget(INode*) override { return false; }
     bool SetTarget(INode*) override { return false; }
     const std::vector<TextureSlot>& TextureSlots() const override { return slots; }
+    Interval ObjectValidity(TimeValue) override { return FOREVER; }
+    bool BeginSampleDeletion() override { return false; }
+    bool DeleteSamplesInVolume(const SelectionVolume&) override { return false; }
+    bool DeleteNearestSample(const Ray&) override { return false; }
+    bool DeleteSamplesByBrush(const Ray&, double) override { return false; }
+    bool RebuildSampleGrid(double) override { return false; }
+    void ClearSampleGrid() override {}
+    bool UndoLastDeletion() override { return false; }
+    bool CommitDeletions() override { return false; }
+    int CountGroupSamples(int) const override { return 0; }
 
 private:
     IGenerationJob* job;

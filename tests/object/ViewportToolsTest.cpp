@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "TestModule.h"
+#include "UserActions.h"
 #include "host/host_app.h"
 #include "host/host_ui.h"
 #include "host/viewports.h"
 #include "object/ModuleResources.h"
 #include "object/Tessmoor.h"
+#include "ui/DeleteModes.h"
 #include "ui/DialogProcHolders.h"
+#include "ui/InterfaceHooks.h"
 #include "ui/PickNodeMode.h"
 #include "win/win_system.h"
 #include "win/window_table.h"
@@ -148,4 +153,268 @@ TEST_F(ViewportToolsTest, EscapeARightClickOrTheEndOfTheEditEndThePickWithoutATa
     LeavePickTargetMode(&other);
     EXPECT_EQ(ip->GetCommandMode(), GetPickNodeMode());
     ip->PopCommandMode();
+}
+
+namespace {
+
+// A box from (-0.5, -0.5, 0) to (0.5, 0.5, 1), the model every sample shows.
+Mesh UnitBox() {
+    Mesh mesh;
+    mesh.setNumVerts(8);
+    for (int i = 0; i < 8; ++i)
+        mesh.setVert(i, (i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 1.0f : 0.0f);
+    const uint32_t faces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                   {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 3, 7}, {1, 7, 5}};
+    mesh.setNumFaces(12);
+    for (int f = 0; f < 12; ++f) mesh.getFace(f).setVerts(faces[f][0], faces[f][1], faces[f][2]);
+    return mesh;
+}
+
+DistributionLibrary::Sample SampleAt(double x, double y) {
+    DistributionLibrary::Sample s;
+    s.scale = 1.0;
+    s.transform.setRow(3, {x, y, 0.0});
+    s.triangle = 0;
+    s.model = 0;
+    return s;
+}
+
+IPoint2 Pixel(ViewExp& view, const Point3& p) {
+    double x = 0, y = 0, depth = 0;
+    view.WorldToScreen(p, x, y, depth);
+    return IPoint2(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+}  // namespace
+
+// Samples of one box model in a row along x, 4 units apart, in a scene that
+// has a generation result; the rollouts are open for the object.
+class DeleteToolsTest : public ViewportToolsTest {
+protected:
+    void SetUp() override {
+        ViewportToolsTest::SetUp();
+        object->EndEditParams(GetIObjParam(), 0, nullptr);
+        object->BuildMesh(0);
+        object->models.records.resize(1);
+        object->models.records[0].mesh = UnitBox();
+        object->generation.hasResult = true;
+        object->generation.distributionMesh.boxMin = {-40, -20, -2};
+        object->generation.distributionMesh.boxMax = {40, 20, 2};
+        ResetSamples();
+        node->SetNodeTM(0, Matrix3());
+        object->BeginEditParams(GetIObjParam(), 0, nullptr);
+    }
+
+    // Ends any pending deletion and puts the six samples back.
+    void ResetSamples() {
+        object->CommitDeletions();
+        Group& group = *object->groups[0];
+        group.samples.clear();
+        group.displayOrder.clear();
+        for (int i = 0; i < 6; ++i) {
+            group.samples.push_back(SampleAt(-10.0 + 4.0 * i, 0.0));
+            group.displayOrder.push_back(i);
+        }
+    }
+
+    HWND Modify() const { return object->rolloutPages[kModifyPage]; }
+    HWND Control(int id) const { return GetDlgItem(Modify(), id); }
+    std::wstring Text(int id) const {
+        wchar_t text[64] = {};
+        GetWindowTextW(Control(id), text, 64);
+        return text;
+    }
+    // The on-screen point of sample i's model top.
+    IPoint2 SamplePixel(int i) {
+        return Pixel(GetCOREInterface()->GetViewExp(viewport),
+                     Point3(-10.0f + 4.0f * static_cast<float>(i), 0.0f, 0.5f));
+    }
+    std::set<int> Deleted() {
+        std::set<int> deleted;
+        const GroupEntry& entry = object->groups[0];
+        for (size_t j = 0; j < entry->samples.size(); ++j)
+            if (!object->IsSamplePresent(entry.id, j)) deleted.insert(static_cast<int>(j));
+        return deleted;
+    }
+    // The count the Statistics rollout shows for the first group.
+    std::wstring ShownCount() {
+        HWND table = GetWindow(object->rolloutPages[kStatisticsPage], GW_CHILD);
+        std::vector<HWND> cells;
+        for (HWND c = GetWindow(table, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) cells.push_back(c);
+        if (cells.size() < 4) return L"";
+        ICustStatus* status = GetICustStatus(cells[3]);
+        wchar_t text[32] = {};
+        status->GetText(text, 32);
+        ReleaseICustStatus(status);
+        return text;
+    }
+};
+
+TEST_F(DeleteToolsTest, DeleteAreaDeletesWhatTheDraggedRectangleHoldsInEitherCamera) {
+    Interface* ip = GetCOREInterface();
+    for (Camera camera : {Camera::kOrthographic, Camera::kPerspective}) {
+        SCOPED_TRACE(Name(camera));
+        LookDown(ip->GetViewExp(viewport), camera);
+        ResetSamples();
+        ASSERT_TRUE(Driver::Click(Control(1063)));
+        ASSERT_EQ(ip->GetCommandMode(), GetAreaDeleteMode());
+        EXPECT_EQ(Text(1063), L"Finish");
+        for (int id : {1066, 1067, 1071, 1065}) EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
+        EXPECT_EQ(HostApp::Prompts(), std::vector<std::wstring>{L"Delete models"});
+        EXPECT_EQ(HostApp::LoadedCursorId(HostApp::ShownCursor()), 112);
+
+        // From below right of sample 1 to above left of sample 0: each move
+        // asks for a redraw, which draws the rectangle in red.
+        const IPoint2 a = SamplePixel(0), b = SamplePixel(1);
+        const IPoint2 from(b.x + 10, b.y + 10), to(a.x - 10, a.y - 10);
+        ViewExp& view = ip->GetViewExp(viewport);
+        view.getGW()->ClearDrawn();
+        const int redraws = HostApp::RedrawCount();
+        HostApp::ViewportPress(viewport, from);
+        HostApp::ViewportDrag(viewport, IPoint2(from.x - 5, from.y - 5));
+        HostApp::ViewportDrag(viewport, to);
+        EXPECT_EQ(HostApp::RedrawCount(), redraws + 2);
+        const auto& drawn = view.getGW()->DrawnPolylines();
+        ASSERT_GE(drawn.size(), 4u);
+        const auto& last = drawn.back();
+        EXPECT_TRUE(last.device);
+        EXPECT_EQ(last.colour, Point3(1, 0, 0));
+        EXPECT_NEAR(last.points[0].x, to.x, 1.0f) << "from the fourth corner";
+        EXPECT_NEAR(last.points[1].x, from.x, 1.0f) << "back to the first";
+        Rect rect;
+        GetAreaDeleteMode()->Callback().GetViewportRect(0, &view, &rect);
+        EXPECT_EQ(rect.left, from.x - 2);
+        EXPECT_EQ(rect.right, to.x + 1) << "left of its left: not reordered";
+        HostApp::ViewportRelease(viewport, to);
+        EXPECT_EQ(Deleted(), (std::set<int>{0, 1}));
+        EXPECT_EQ(ShownCount(), L"4");
+        EXPECT_TRUE(IsWindowEnabled(Control(1005))) << "Undo";
+
+        // A click without a drag: a rectangle without width deletes nothing.
+        const IPoint2 onSample = SamplePixel(3);
+        HostApp::ViewportPress(viewport, onSample);
+        HostApp::ViewportRelease(viewport, onSample);
+        HostApp::ViewportPress(viewport, onSample);
+        HostApp::ViewportDrag(viewport, IPoint2(onSample.x + 30, onSample.y));
+        HostApp::ViewportRelease(viewport, IPoint2(onSample.x + 30, onSample.y));
+        EXPECT_EQ(Deleted(), (std::set<int>{0, 1}));
+        EXPECT_EQ(object->deletion.undoStack.size(), 1u);
+
+        // "Finish" ends the tool and keeps the deletion pending.
+        ASSERT_TRUE(Driver::Click(Control(1063)));
+        EXPECT_EQ(ip->GetCommandMode(), nullptr);
+        EXPECT_EQ(Text(1063), L"Delete Area");
+        for (int id : {1066, 1067, 1071, 1065}) EXPECT_TRUE(IsWindowEnabled(Control(id))) << id;
+        EXPECT_TRUE(object->deletion.deletionPending);
+        EXPECT_EQ(HostApp::DisplayCallbackCount(), 0u);
+    }
+}
+
+TEST_F(DeleteToolsTest, DeleteModelTakesTheClickedModelAndARightClickEndsIt) {
+    Interface* ip = GetCOREInterface();
+    for (Camera camera : {Camera::kOrthographic, Camera::kPerspective}) {
+        SCOPED_TRACE(Name(camera));
+        LookDown(ip->GetViewExp(viewport), camera);
+        ResetSamples();
+        const size_t before = object->groups[0]->samples.size();
+        ASSERT_TRUE(Driver::Click(Control(1066)));
+        ASSERT_EQ(ip->GetCommandMode(), GetOneDeleteMode());
+        HostApp::ViewportPress(viewport, SamplePixel(2));
+        HostApp::ViewportRelease(viewport, SamplePixel(2));
+        HostApp::ViewportPress(viewport, IPoint2(SamplePixel(2).x, SamplePixel(2).y + 100));
+        EXPECT_EQ(Deleted(), (std::set<int>{2}));
+        EXPECT_EQ(object->deletion.undoStack.size(), 1u) << "the miss records nothing";
+        HostApp::ViewportRightClick(viewport, SamplePixel(4));
+        EXPECT_EQ(ip->GetCommandMode(), nullptr);
+        EXPECT_EQ(Text(1066), L"Delete Model");
+        EXPECT_TRUE(object->deletion.deletionPending) << "no other begin: still pending";
+        EXPECT_EQ(Deleted(), (std::set<int>{2}));
+
+        // Another tool goes on with the same pending deletion, and Undo
+        // steps back through both.
+        ASSERT_TRUE(Driver::Click(Control(1063)));
+        HostApp::ViewportDragPath(viewport, {SamplePixel(4), IPoint2(SamplePixel(4).x + 20, SamplePixel(4).y + 20),
+                                             IPoint2(SamplePixel(4).x - 20, SamplePixel(4).y - 20)});
+        EXPECT_EQ(Deleted(), (std::set<int>{2, 4}));
+        HostApp::ViewportEscape(viewport);
+        EXPECT_EQ(ip->GetCommandMode(), nullptr);
+        ASSERT_TRUE(Driver::Click(Control(1005)));
+        ASSERT_TRUE(Driver::Click(Control(1005)));
+        EXPECT_TRUE(Deleted().empty());
+        EXPECT_FALSE(IsWindowEnabled(Control(1005)));
+        EXPECT_EQ(object->groups[0]->samples.size(), before);
+    }
+}
+
+TEST_F(DeleteToolsTest, DeleteBrushSweepsWithTheSpinnersSizeThroughTheGrid) {
+    Interface* ip = GetCOREInterface();
+    LookDown(ip->GetViewExp(viewport), Camera::kPerspective);
+    struct Case {
+        const char* name;
+        int clicks;  // on the brush spinner, from its 5 units in whole steps
+        std::set<int> deleted;
+    };
+    const Case cases[] = {
+        {"a brush of 1 takes what it passes over", -4, {1, 2}},
+        {"a brush of 5 reaches the neighbours", 0, {0, 1, 2, 3}},
+        {"a brush of 0 deletes nothing", -5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSamples();
+        HWND spinner = Control(1071);
+        ISpinnerControl* spin = GetISpinner(spinner);
+        spin->SetValue(5.0f, FALSE);
+        ReleaseISpinner(spin);
+        if (c.clicks) {
+            ASSERT_TRUE(Driver::Spin(spinner, c.clicks));
+        }
+        ASSERT_TRUE(Driver::Click(Control(1067)));
+        ASSERT_EQ(ip->GetCommandMode(), GetBrushDeleteMode());
+        // A stroke from sample 1 to sample 2 along the row.
+        HostApp::ViewportDragPath(viewport, {SamplePixel(1), SamplePixel(1),
+                                             IPoint2((SamplePixel(1).x + SamplePixel(2).x) / 2, SamplePixel(1).y),
+                                             SamplePixel(2)});
+        EXPECT_EQ(Deleted(), c.deleted);
+        // Moves after the release paint nothing.
+        HostApp::ViewportMove(viewport, SamplePixel(5));
+        EXPECT_EQ(Deleted(), c.deleted);
+        ASSERT_TRUE(Driver::Click(Control(1067)));
+        EXPECT_EQ(ip->GetCommandMode(), nullptr);
+        EXPECT_FALSE(object->deletion.sampleGrid.Usable()) << "the grid goes with the tool";
+    }
+}
+
+TEST_F(DeleteToolsTest, StatisticsFollowPendingDeletionsAndComeBackAfterReopening) {
+    Interface* ip = GetCOREInterface();
+    LookDown(ip->GetViewExp(viewport), Camera::kOrthographic);
+    object->AddGroup();
+    object->groups[1]->samples = {SampleAt(0, 30), SampleAt(4, 30), SampleAt(8, 30)};
+    RebuildStatistics(object);
+    ASSERT_TRUE(Driver::Click(Control(1066)));
+    HostApp::ViewportPress(viewport, SamplePixel(0));
+    EXPECT_EQ(ShownCount(), L"5");
+    // A group the pending deletion has no bits for is whole.
+    object->deletion.keepBits.erase(object->groups[1].id);
+    EXPECT_EQ(object->CountGroupSamples(1), 3);
+    ASSERT_TRUE(Driver::Click(Control(1066)));
+
+    // Closing and opening the rollouts again builds the same table.
+    object->EndEditParams(GetIObjParam(), 0, nullptr);
+    EXPECT_EQ(HostApp::LiveControlInterfaces(), interfaces);
+    object->BeginEditParams(GetIObjParam(), 0, nullptr);
+    EXPECT_EQ(ShownCount(), L"5");
+    HWND table = GetWindow(object->rolloutPages[kStatisticsPage], GW_CHILD);
+    std::vector<std::wstring> texts;
+    for (HWND c = GetWindow(table, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        ICustStatus* status = GetICustStatus(c);
+        wchar_t text[32] = {};
+        status->GetText(text, 32);
+        ReleaseICustStatus(status);
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"GROUP", L"# MODELS", object->groups[0]->name, L"5",
+                                                object->groups[1]->name, L"3"}));
+    object->CommitDeletions();
+    EXPECT_EQ(ShownCount(), L"5");
 }

@@ -11,6 +11,7 @@
 #include "settings/Group.h"
 #include "ui/IScatterObject.h"
 #include "ui/InterfaceHooks.h"
+#include "ui/SelectionVolume.h"
 
 class FakeScatterObject : public Cobblane::IScatterObject {
 public:
@@ -22,7 +23,9 @@ public:
     }
     void SetGenerationOptions(bool, bool, bool, int) override { ++optionsSet; }
     void SetExportFlags(bool, bool) override { ++flagsSet; }
-    void Generate(bool) override {}
+    void Generate(bool onlyDeletedAreas) override {
+        if (onlyDeletedAreas) calls.emplace_back("Generate only deleted areas");
+    }
     Cobblane::IGenerationJob* GenerationJob() override { return nullptr; }
 
     int GroupCount() const override { return static_cast<int>(groups.size()); }
@@ -89,6 +92,41 @@ public:
         return true;
     }
     const std::vector<Cobblane::TextureSlot>& TextureSlots() const override { return slots; }
+    Interval ObjectValidity(TimeValue) override { return validity; }
+    bool BeginSampleDeletion() override {
+        ++deletionsBegun;
+        return true;
+    }
+    bool DeleteSamplesInVolume(const Cobblane::SelectionVolume& volume) override {
+        volumes.push_back(volume);
+        return true;
+    }
+    bool DeleteNearestSample(const Ray& ray) override {
+        clicks.push_back(ray);
+        return true;
+    }
+    bool DeleteSamplesByBrush(const Ray& ray, double brushSize) override {
+        strokes.push_back({ray, brushSize});
+        return true;
+    }
+    bool RebuildSampleGrid(double cellSize) override {
+        gridBuilds.push_back(cellSize);
+        return true;
+    }
+    void ClearSampleGrid() override { ++gridClears; }
+    bool UndoLastDeletion() override {
+        calls.emplace_back("UndoLastDeletion");
+        return true;
+    }
+    bool CommitDeletions() override {
+        calls.emplace_back("CommitDeletions");
+        return true;
+    }
+    int CountGroupSamples(int index) const override {
+        return index >= 0 && index < static_cast<int>(counts.size())
+                   ? counts[static_cast<size_t>(index)]
+                   : 0;
+    }
 
     std::vector<std::unique_ptr<Group>> groups;
     int active = -1;
@@ -102,4 +140,14 @@ public:
     INode* ownNode = nullptr;
     INode* target = nullptr;
     std::vector<Cobblane::TextureSlot> slots;
+    // What the delete tools asked, and what the object answers them.
+    Interval validity = FOREVER;
+    int deletionsBegun = 0;
+    std::vector<Cobblane::SelectionVolume> volumes;
+    std::vector<Ray> clicks;
+    std::vector<std::pair<Ray, double>> strokes;
+    std::vector<double> gridBuilds;
+    int gridClears = 0;
+    std::vector<std::string> calls;
+    std::vector<int> counts;
 };

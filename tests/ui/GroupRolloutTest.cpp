@@ -116,8 +116,9 @@ TEST_F(GroupRolloutTest, RolloutsOpenInOrderAndCloseReleasingEverythingTheyTook)
     }
     EXPECT_TRUE(GroupRolloutOpen());
     EXPECT_GT(WinStandIn::LiveWindows(), windows);
-    EXPECT_EQ(HostApp::LiveControlInterfaces(), interfaces + 2 + 11)
-        << "one per name edit, and the Active Group Parameters rollout's spinners";
+    // One per name edit, the Active Group Parameters rollout's spinners, the
+    // brush spinner, and the statistics' two header cells and two cells per group.
+    EXPECT_EQ(HostApp::LiveControlInterfaces(), interfaces + 2 + 11 + 1 + 2 + 2 * 2);
 
     // Rollouts without their behaviour yet still show their templates' controls.
     EXPECT_NE(Driver::DumpWindowTree(Page(kTargetPage))
