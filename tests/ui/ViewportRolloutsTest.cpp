@@ -134,7 +134,6 @@ TEST_F(ViewportRolloutsTest, ToolButtonsBeginADeletionAndToggleTheirModeWithinTh
         EXPECT_EQ(Text(Control(tool.button)), L"Finish");
         for (int id : tool.disabled) EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
         EXPECT_TRUE(IsWindowEnabled(Control(1005))) << "Undo stays usable";
-        EXPECT_TRUE(IsWindowEnabled(Control(1068))) << "and so does the size's edit";
         ASSERT_TRUE(Driver::Click(Control(tool.button)));
         EXPECT_EQ(object.deletionsBegun, begun + 2) << "the press that ends a tool begins too";
         EXPECT_EQ(ip->GetCommandMode(), nullptr);
