@@ -33,6 +33,10 @@ ScriptedUser& ScriptedUser::PressEnter() { return Add(Step(Kind::Enter)); }
 ScriptedUser& ScriptedUser::PressEscape() { return Add(Step(Kind::Escape)); }
 ScriptedUser& ScriptedUser::CloseBox() { return Add(Step(Kind::Close)); }
 ScriptedUser& ScriptedUser::AnswerBox(int answer) { return Add(Step(Kind::Answer, answer)); }
+ScriptedUser& ScriptedUser::ChooseFile(const std::wstring& path) {
+    return Add(Step(Kind::ChooseFile, 0, 0, 0, path));
+}
+ScriptedUser& ScriptedUser::CancelFile() { return Add(Step(Kind::CancelFile)); }
 
 bool ScriptedUser::Finished() const {
     std::lock_guard<std::mutex> guard(lock_);
@@ -61,6 +65,10 @@ std::string ScriptedUser::Describe(const Step& step) {
             return "press the close box";
         case Kind::Answer:
             return "answer a message box with " + id;
+        case Kind::ChooseFile:
+            return "choose a file in a file dialog";
+        case Kind::CancelFile:
+            return "cancel a file dialog";
     }
     return "";
 }
@@ -115,7 +123,9 @@ bool ScriptedUser::Act(HWND modalWindow) {
         for (;;) {
             if (next_ == steps_.size()) return false;
             const Step& step = steps_[next_];
-            if (step.kind == Kind::Answer) return false;
+            if (step.kind == Kind::Answer || step.kind == Kind::ChooseFile ||
+                step.kind == Kind::CancelFile)
+                return false;
             if (step.kind == Kind::OnDialog) {
                 WinStandIn::WindowState state;
                 if (!WinStandIn::ReadWindow(modalWindow, state) || state.templateId != step.id)
@@ -151,6 +161,22 @@ int ScriptedUser::AnswerMessageBox(const WinStandIn::MessageBoxRecord&) {
     std::lock_guard<std::mutex> guard(lock_);
     if (next_ == steps_.size() || steps_[next_].kind != Kind::Answer) return 0;
     return steps_[next_++].id;
+}
+
+int ScriptedUser::AnswerFileDialog(const WinStandIn::FileDialogRecord&, std::wstring& path) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (next_ == steps_.size()) return 0;
+    const Step& step = steps_[next_];
+    if (step.kind == Kind::ChooseFile) {
+        path = step.text;
+        ++next_;
+        return IDOK;
+    }
+    if (step.kind == Kind::CancelFile) {
+        ++next_;
+        return IDCANCEL;
+    }
+    return 0;
 }
 
 }  // namespace Driver

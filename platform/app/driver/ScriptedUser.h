@@ -42,6 +42,9 @@ public:
     ScriptedUser& CloseBox();
     // Waits for a message box and presses answer (IDOK, IDYES, ...).
     ScriptedUser& AnswerBox(int answer);
+    // Waits for a file dialog and confirms the path, or cancels it.
+    ScriptedUser& ChooseFile(const std::wstring& path);
+    ScriptedUser& CancelFile();
 
     // Every step has run.
     bool Finished() const;
@@ -51,6 +54,7 @@ public:
 
     bool Act(HWND modalWindow) override;
     int AnswerMessageBox(const WinStandIn::MessageBoxRecord& box) override;
+    int AnswerFileDialog(const WinStandIn::FileDialogRecord& dialog, std::wstring& path) override;
 
 private:
     enum class Kind {
@@ -62,7 +66,9 @@ private:
         Enter,
         Escape,
         Close,
-        Answer
+        Answer,
+        ChooseFile,
+        CancelFile
     };
     struct Step {
         explicit Step(Kind k, int i = 0, UINT m = 0, size_t c = 0, std::wstring t = {})

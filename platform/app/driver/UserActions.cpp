@@ -2,6 +2,7 @@
 
 #include "host/host_ui.h"
 #include "win/user_input.h"
+#include "win/window_table.h"
 
 namespace Driver {
 
@@ -37,6 +38,13 @@ bool ClickAt(HWND window, POINT clientPoint) {
 bool Click(HWND button) { return WinStandIn::Click(button); }
 bool Type(HWND control, const std::wstring& text) { return WinStandIn::Type(control, text); }
 bool Choose(HWND comboBox, int index) { return WinStandIn::ChooseComboItem(comboBox, index); }
+bool Select(HWND combo, const std::wstring& item) {
+    WinStandIn::WindowState state;
+    if (!WinStandIn::ReadWindow(combo, state)) return false;
+    for (size_t i = 0; i < state.items.size(); ++i)
+        if (state.items[i] == item) return WinStandIn::ChooseComboItem(combo, static_cast<int>(i));
+    return false;
+}
 bool Spin(HWND spinner, int clicks) { return HostApp::Spin(spinner, clicks); }
 void Wheel(HWND window, int delta) { WinStandIn::TurnWheel(window, delta); }
 bool Scroll(HWND window, WORD code) { return WinStandIn::PressScrollBar(window, code); }

@@ -19,6 +19,9 @@ bool Click(HWND button);
 bool Type(HWND control, const std::wstring& text);
 // Picks item index of a combo box's list.
 bool Choose(HWND comboBox, int index);
+// Picks the first item of a combo box with that text, as from its list.
+// False when there is none or the combo box takes no input.
+bool Select(HWND combo, const std::wstring& item);
 // Clicks on a spinner's arrows (negative: down).
 bool Spin(HWND spinner, int clicks);
 // A wheel turn over the window, in units of 120 per notch (positive: forward).

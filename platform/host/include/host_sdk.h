@@ -44,4 +44,5 @@
 #include "host/color_manager.h"
 #include "host/locale.h"
 #include "host/center_window.h"
+#include "host/file_open_hook.h"
 #include "host/assertion.h"

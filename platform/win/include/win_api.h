@@ -10,6 +10,7 @@
 #include "win/scroll.h"
 #include "win/system_info.h"
 #include "win/message_box.h"
+#include "win/file_dialog.h"
 #include "win/gdi.h"
 #include "win/registry.h"
 #include "win/findfile.h"

@@ -44,6 +44,11 @@ int AskUserForAnswer(const WinStandIn::MessageBoxRecord& box) {
     return WithUser([&](WinStandIn::ScriptedUser* user) { return user->AnswerMessageBox(box); });
 }
 
+int AskUserForFile(const WinStandIn::FileDialogRecord& dialog, std::wstring& path) {
+    return WithUser(
+        [&](WinStandIn::ScriptedUser* user) { return user->AnswerFileDialog(dialog, path); });
+}
+
 namespace WinStandIn {
 
 bool Click(HWND control) {

@@ -178,6 +178,7 @@ bool ServeOneSent(std::unique_lock<std::mutex>& lk, ThreadQueue& queue);
 // The scripted user's answers; false and 0 without one. Lock not held.
 bool AskUserToAct(HWND modalWindow);
 int AskUserForAnswer(const WinStandIn::MessageBoxRecord& box);
+int AskUserForFile(const WinStandIn::FileDialogRecord& dialog, std::wstring& path);
 // Reports a watchdog failure. Lock not held.
 void WatchdogFired(const std::string& reason);
 // Appends to the event log. Lock held.

@@ -99,6 +99,19 @@ HWND GetFocus() {
     return it != Win().focus.end() && FindWindowRecord(it->second) ? it->second : nullptr;
 }
 
+HWND GetActiveWindow() {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    const WindowRecord* active = nullptr;
+    for (const WindowSlot& slot : Win().windows) {
+        const WindowRecord* r = slot.record.get();
+        if (!r || (r->style & WS_CHILD) || !r->visible || !r->enabled || r->destroying ||
+            r->thread != std::this_thread::get_id())
+            continue;
+        if (!active || r->serial > active->serial) active = r;
+    }
+    return active ? active->handle : nullptr;
+}
+
 BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
     std::lock_guard<std::mutex> guard(Win().lock);
     if (!FindWindowRecord(window)) return FALSE;

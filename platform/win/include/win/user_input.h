@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "win/file_dialogs.h"
 #include "win/types.h"
 #include "win/win_system.h"
 
@@ -49,12 +50,20 @@ bool Type(HWND window, const std::wstring& text);
 // What the user does while a modal loop waits. Act runs on the loop's thread
 // when it has no message to serve; it returns true when it did something.
 // AnswerMessageBox returns the button pressed, or 0 to leave the box to the
-// queued answers.
+// queued answers; AnswerFileDialog likewise.
 class ScriptedUser {
 public:
     virtual ~ScriptedUser() = default;
     virtual bool Act(HWND modalWindow) = 0;
     virtual int AnswerMessageBox(const MessageBoxRecord& box) = 0;
+    // A file dialog: IDOK with the chosen path in path, IDCANCEL, or 0 to
+    // leave the dialog to the queued answers. Asked again when the dialog
+    // refuses the path.
+    virtual int AnswerFileDialog(const FileDialogRecord& dialog, std::wstring& path) {
+        (void)dialog;
+        (void)path;
+        return 0;
+    }
 };
 // Null removes the hook. Returns once no call uses the previous user, so it
 // may then be destroyed; never call it from inside the user's own calls.

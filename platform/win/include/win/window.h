@@ -176,6 +176,10 @@ BOOL ClientToScreen(HWND window, POINT* point);
 // A disabled window or one of another thread does not take it (null).
 HWND SetFocus(HWND window);
 HWND GetFocus();
+// The calling thread's active window: of its visible, enabled top-level
+// windows the one made last (a modal dialog while one runs, since it disables
+// its owner); null when it has none.
+HWND GetActiveWindow();
 
 // Redraws are recorded, not drawn: the window's next paint is due.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
