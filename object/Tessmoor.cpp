@@ -136,6 +136,22 @@ void Tessmoor::SetGenerationOptions(bool convexHull, bool multithread, bool useC
     generation.options = {convexHull, multithread, useCollisionObjects, tryLimit};
 }
 
+void Tessmoor::GetGenerationOptions(bool& convexHull, bool& multithread, bool& useCollisionObjects,
+                                    int& tryLimit) const {
+    convexHull = generation.options.convexHull;
+    multithread = generation.options.multithread;
+    useCollisionObjects = generation.options.useCollisionObjects;
+    tryLimit = generation.options.tryLimit;
+}
+
+void Tessmoor::GetDisplayOptions(bool& placeholders, int32_t& index, bool& limit,
+                                 float& fraction) const {
+    placeholders = display.usePlaceholders;
+    index = display.placeholderIndex;
+    limit = display.displayLimit;
+    fraction = display.displayFraction;
+}
+
 void Tessmoor::SetExportFlags(bool groupByGroups, bool groupByInstances) {
     exporting.groupByGroups = groupByGroups;
     exporting.groupByInstances = groupByInstances;

@@ -161,7 +161,7 @@ public:
     int32_t ShownSampleCount(const Group& group) const;
     // Stores the options and refreshes the nodes when any changed; false when
     // nothing did.
-    bool SetDisplayOptions(bool placeholders, int32_t index, bool limit, float fraction);
+    bool SetDisplayOptions(bool placeholders, int32_t index, bool limit, float fraction) override;
     // Stores the options with no test and no refresh.
     void StoreDisplayOptions(bool placeholders, int32_t index, bool limit, float fraction,
                              int32_t count);
@@ -290,17 +290,17 @@ public:
     bool ApplyPreset(const Preset& preset);
     // The configuration's preset at index, remembered as the chosen one;
     // false, changing nothing, for an index out of range.
-    bool ApplyPresetByIndex(int index);
+    bool ApplyPresetByIndex(int index) override;
     // The preset file at path, named after the file; false, changing
     // nothing, when the file cannot be read.
-    bool LoadPresetFile(const std::wstring& path);
+    bool LoadPresetFile(const std::wstring& path) override;
     // Writes every group and the two options; false, after an "Error" box,
     // when the file cannot be written.
-    bool SavePresetFile(const std::wstring& path);
+    bool SavePresetFile(const std::wstring& path) override;
     // Holds the node as the target (none for null) and shows its name. True.
     bool SetTarget(INode* node) override;
     GenerationOptions GetGenerationOptions() const;
-    void GetExportGrouping(bool& groupByGroups, bool& groupByInstances) const;
+    void GetExportGrouping(bool& groupByGroups, bool& groupByInstances) const override;
 
     // Target and model sources.
     // Lists the target material's usable bitmap textures and turns off every
@@ -379,7 +379,7 @@ public:
     // index names a record: group, library set file and model name in
     // quotes, then the sample's 4x3 matrix (ExportState.cpp). False, after
     // an "Error" box, when the file cannot be opened or written.
-    bool ExportMatrices(const std::wstring& path) const;
+    bool ExportMatrices(const std::wstring& path) const override;
 
     // Generate (GenerationState.cpp).
     // Fills the enabled, unfrozen groups anew (or, with onlyDeletedAreas, only
@@ -409,10 +409,10 @@ public:
     bool BuildConvertedMeshes(std::vector<ConvertedMesh>& out, bool byGroup, bool byModel,
                               std::wstring prefix, TimeValue t);
     // New mesh nodes at the object's node, by the export grouping flags.
-    void ConvertToMesh();
+    void ConvertToMesh() override;
     // One instance of the model node per copy of a visible group, placed so
     // that it looks as the copy did, on layers named after the object's node.
-    void ConvertToInstances();
+    void ConvertToInstances() override;
     int CanConvertToType(Class_ID obtype) override;
     // Collapse: every copy in one triangle mesh.
     Object* ConvertToType(TimeValue t, Class_ID obtype) override;
@@ -431,6 +431,16 @@ public:
                               int tryLimit) override;
     void SetExportFlags(bool groupByGroups, bool groupByInstances) override;
     IGenerationJob* GenerationJob() override { return generation.job.get(); }
+    // What the rollouts read of the object.
+    INode* TargetNode() override { return target.node; }
+    void GetGenerationOptions(bool& convexHull, bool& multithread, bool& useCollisionObjects,
+                              int& tryLimit) const override;
+    void GetDisplayOptions(bool& placeholders, int32_t& index, bool& limit,
+                           float& fraction) const override;
+    std::vector<std::wstring> PlaceholderNames() const override {
+        return display.placeholderNames;
+    }
+    int PresetIndex() const override { return presetIndex; }
 
     // Core members.
     ReferenceTarget* parameters = nullptr;  // reference 0; nothing sets it

@@ -3,12 +3,12 @@
 // without object/.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "settings/TextureBlock.h"
-
 #include "host_sdk.h"
+#include "settings/TextureBlock.h"
 
 namespace Cobblane {
 
@@ -57,6 +57,29 @@ public:
     // showing the object, nor under one), and making it the target.
     virtual bool IsValidTarget(INode* node) = 0;
     virtual bool SetTarget(INode* node) = 0;
+    // The Target Mesh rollout's target (null for none).
+    virtual INode* TargetNode() = 0;
+    // The options stored in the object, which the Generate rollout shows.
+    virtual void GetGenerationOptions(bool& convexHull, bool& multithread,
+                                      bool& useCollisionObjects, int& tryLimit) const = 0;
+    // The Display rollout. Storing options that differ from the object's (or
+    // the first ones) redraws; the same ones again change nothing (false).
+    virtual void GetDisplayOptions(bool& placeholders, int32_t& index, bool& limit,
+                                   float& fraction) const = 0;
+    virtual std::vector<std::wstring> PlaceholderNames() const = 0;
+    virtual bool SetDisplayOptions(bool placeholders, int32_t index, bool limit,
+                                   float fraction) = 0;
+    // The Convert / Export rollout's commands; each reports its own failures.
+    virtual void GetExportGrouping(bool& groupByGroups, bool& groupByInstances) const = 0;
+    virtual void ConvertToMesh() = 0;
+    virtual void ConvertToInstances() = 0;
+    virtual bool ExportMatrices(const std::wstring& path) const = 0;
+    // The Presets rollout: the configuration preset last chosen (-1 for
+    // none), and the preset operations.
+    virtual int PresetIndex() const = 0;
+    virtual bool ApplyPresetByIndex(int index) = 0;
+    virtual bool LoadPresetFile(const std::wstring& path) = 0;
+    virtual bool SavePresetFile(const std::wstring& path) = 0;
 
     // The delete tools start only while the current time lies in it.
     virtual Interval ObjectValidity(TimeValue t) = 0;

@@ -2,11 +2,15 @@
 
 #include "ui/DeleteModelsRollout.h"
 #include "ui/DialogProcHolders.h"
+#include "ui/DisplayRollout.h"
+#include "ui/ExportRollout.h"
+#include "ui/GenerateRollout.h"
 #include "ui/GroupRollout.h"
 #include "ui/ModuleInstance.h"
 #include "ui/ParametersRollout.h"
 #include "ui/PickNodeMode.h"
 #include "ui/StatsRollout.h"
+#include "ui/TargetRollout.h"
 #include "ui/WindowClasses.h"
 
 namespace Cobblane {
@@ -62,32 +66,48 @@ void ShowActiveGroupTitle(IScatterObject* caller, const std::wstring& name) {
 // The rollouts of the hooks below have their controls but not their
 // behaviour yet: each of these hooks finds nothing to act on.
 void RefreshModelList(IScatterObject*) { Called("RefreshModelList"); }
-void ShowTargetName(IScatterObject*, INode*) { Called("ShowTargetName"); }
+
+void ShowTargetName(IScatterObject* caller, INode* node) {
+    Called("ShowTargetName");
+    if (IsEdited(caller)) ShowTargetNodeName(node);
+}
 
 void EnableTargetButton(IScatterObject* caller, bool enable) {
     Called("EnableTargetButton");
-    if (IsEdited(caller)) targetButtonEnabled = enable;
+    if (!IsEdited(caller)) return;
+    targetButtonEnabled = enable;
+    EnableTargetPickButton(enable);
 }
 
 bool TargetButtonEnabled() { return targetButtonEnabled; }
 
-bool PullGenerateOptions(IScatterObject*, bool& convexHull, bool& multithread,
+bool PullGenerateOptions(IScatterObject* caller, bool& convexHull, bool& multithread,
                          bool& useCollisionObjects, int& tryLimit) {
     Called("PullGenerateOptions");
+    if (IsEdited(caller))
+        return ReadGenerateControls(convexHull, multithread, useCollisionObjects, tryLimit);
     convexHull = multithread = useCollisionObjects = false;
     tryLimit = 0;
     return false;
 }
 
-void PushGenerateOptions(IScatterObject*) { Called("PushGenerateOptions"); }
+void PushGenerateOptions(IScatterObject* caller) {
+    Called("PushGenerateOptions");
+    if (IsEdited(caller)) ShowGenerateOptions(caller);
+}
 
-bool PullExportFlags(IScatterObject*, bool& groupByGroups, bool& groupByInstances) {
+bool PullExportFlags(IScatterObject* caller, bool& groupByGroups, bool& groupByInstances) {
     Called("PullExportFlags");
+    if (IsEdited(caller)) return ReadExportControls(groupByGroups, groupByInstances);
     groupByGroups = groupByInstances = false;
     return false;
 }
 
-void ApplyDisplaySettings(IScatterObject*) { Called("ApplyDisplaySettings"); }
+void ApplyDisplaySettings(IScatterObject* caller) {
+    Called("ApplyDisplaySettings");
+    if (IsEdited(caller)) StoreDisplayControls();
+}
+
 void RebuildStatistics(IScatterObject* caller) {
     Called("RebuildStatistics");
     if (IsEdited(caller)) RebuildStatisticsTable();

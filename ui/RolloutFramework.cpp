@@ -135,4 +135,12 @@ bool ForwardRolloutMouse(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return true;
 }
 
+bool IsTicked(HWND dialog, int id) {
+    return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetTicked(HWND dialog, int id, bool ticked) {
+    SendMessageW(GetDlgItem(dialog, id), BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 }  // namespace Cobblane

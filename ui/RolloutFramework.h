@@ -40,6 +40,10 @@ int AccumulateWheelDelta(int delta, UINT page, WheelState& state);
 void HandleVScroll(HWND window, WPARAM code, int& position);
 void HandleMouseWheel(HWND window, int delta, int& position, WheelState& state);
 
+// Whether a dialog's button is BST_CHECKED, and setting it so or unchecked.
+bool IsTicked(HWND dialog, int id);
+void SetTicked(HWND dialog, int id, bool ticked);
+
 // Passes a mouse move, button press or release to the host's rollup mouse
 // handler; true for those three messages, false for every other.
 bool ForwardRolloutMouse(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,13 @@
 #include "ui/RolloutList.h"
 
+#include "ui/DisplayRollout.h"
+#include "ui/ExportRollout.h"
+#include "ui/GenerateRollout.h"
 #include "ui/GroupRollout.h"
 #include "ui/ModuleInstance.h"
+#include "ui/PresetRollout.h"
 #include "ui/RolloutFramework.h"
+#include "ui/TargetRollout.h"
 
 namespace Cobblane {
 
@@ -67,22 +72,7 @@ INT_PTR CALLBACK AboutRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return message == WM_INITDIALOG || message == WM_DESTROY || message == WM_COMMAND;
 }
 
-INT_PTR CALLBACK TargetRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
-}
-INT_PTR CALLBACK PresetRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
-}
 INT_PTR CALLBACK DropsSelectRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
-}
-INT_PTR CALLBACK GenerateRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
-}
-INT_PTR CALLBACK DisplayRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
-}
-INT_PTR CALLBACK ExportRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     return ControlsOnlyRollout(d, m, w, l);
 }
 

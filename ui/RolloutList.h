@@ -33,16 +33,11 @@ void AddRollouts(IObjParam* ip, HINSTANCE module, RolloutPages& pages);
 // Deletes every page whose handle is set, Presets first, and clears the handles.
 void DeleteRollouts(IObjParam* ip, RolloutPages& pages);
 
-// The dialog procedures of the rollouts.
+// The dialog procedures of the rollouts that have no file pair of their own.
 INT_PTR CALLBACK AboutRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK TargetRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK PresetRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DropsSelectRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ParametersRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK GenerateRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK DisplayRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK StatsRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DeleteModelsRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK ExportRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace Cobblane

@@ -59,6 +59,19 @@ public:
     bool UndoLastDeletion() override { return false; }
     bool CommitDeletions() override { return false; }
     int CountGroupSamples(int) const override { return 0; }
+    INode* TargetNode() override { return nullptr; }
+    void GetGenerationOptions(bool&, bool&, bool&, int&) const override {}
+    void GetDisplayOptions(bool&, int32_t&, bool&, float&) const override {}
+    std::vector<std::wstring> PlaceholderNames() const override { return {}; }
+    bool SetDisplayOptions(bool, int32_t, bool, float) override { return false; }
+    void GetExportGrouping(bool&, bool&) const override {}
+    void ConvertToMesh() override {}
+    void ConvertToInstances() override {}
+    bool ExportMatrices(const std::wstring&) const override { return false; }
+    int PresetIndex() const override { return -1; }
+    bool ApplyPresetByIndex(int) override { return false; }
+    bool LoadPresetFile(const std::wstring&) override { return false; }
+    bool SavePresetFile(const std::wstring&) override { return false; }
 
 private:
     IGenerationJob* job;

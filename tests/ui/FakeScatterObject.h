@@ -21,10 +21,18 @@ public:
         ++activeGroupAsked;
         return GroupAt(active);
     }
-    void SetGenerationOptions(bool, bool, bool, int) override { ++optionsSet; }
-    void SetExportFlags(bool, bool) override { ++flagsSet; }
+    void SetGenerationOptions(bool convexHull, bool multithread, bool useCollisionObjects,
+                              int tryLimit) override {
+        ++optionsSet;
+        options = {convexHull, multithread, useCollisionObjects, tryLimit};
+    }
+    void SetExportFlags(bool byGroups, bool byInstances) override {
+        ++flagsSet;
+        groupByGroups = byGroups;
+        groupByInstances = byInstances;
+    }
     void Generate(bool onlyDeletedAreas) override {
-        if (onlyDeletedAreas) calls.emplace_back("Generate only deleted areas");
+        calls.emplace_back(onlyDeletedAreas ? "Generate only deleted areas" : "Generate");
     }
     Cobblane::IGenerationJob* GenerationJob() override { return nullptr; }
 
@@ -128,6 +136,59 @@ public:
                    : 0;
     }
 
+    INode* TargetNode() override { return target; }
+    void GetGenerationOptions(bool& convexHull, bool& multithread, bool& useCollisionObjects,
+                              int& tryLimit) const override {
+        convexHull = options.convexHull;
+        multithread = options.multithread;
+        useCollisionObjects = options.useCollisionObjects;
+        tryLimit = options.tryLimit;
+    }
+    // As the scatter object does: the same options again change nothing once
+    // options were set; anything else is stored and redrawn.
+    void GetDisplayOptions(bool& placeholders, int32_t& index, bool& limit,
+                           float& fraction) const override {
+        placeholders = display.placeholders;
+        index = display.index;
+        limit = display.limit;
+        fraction = display.fraction;
+    }
+    std::vector<std::wstring> PlaceholderNames() const override { return {L"Box", L"Plane"}; }
+    bool SetDisplayOptions(bool placeholders, int32_t index, bool limit,
+                           float fraction) override {
+        if (displaySet && placeholders == display.placeholders && index == display.index &&
+            limit == display.limit && fraction == display.fraction)
+            return false;
+        display = {placeholders, index, limit, fraction};
+        displaySet = true;
+        ++displayRedraws;
+        return true;
+    }
+    void GetExportGrouping(bool& byGroups, bool& byInstances) const override {
+        byGroups = groupByGroups;
+        byInstances = groupByInstances;
+    }
+    void ConvertToMesh() override { calls.push_back("ConvertToMesh"); }
+    void ConvertToInstances() override { calls.push_back("ConvertToInstances"); }
+    bool ExportMatrices(const std::wstring& path) const override {
+        exportedTo.push_back(path);
+        return true;
+    }
+    int PresetIndex() const override { return presetIndex; }
+    bool ApplyPresetByIndex(int index) override {
+        presetIndex = index;
+        calls.push_back("ApplyPresetByIndex " + std::to_string(index));
+        return true;
+    }
+    bool LoadPresetFile(const std::wstring& path) override {
+        loadedFrom.push_back(path);
+        return true;
+    }
+    bool SavePresetFile(const std::wstring& path) override {
+        savedTo.push_back(path);
+        return true;
+    }
+
     std::vector<std::unique_ptr<Group>> groups;
     int active = -1;
     int counter = 0;
@@ -150,4 +211,28 @@ public:
     int gridClears = 0;
     std::vector<std::string> calls;
     std::vector<int> counts;
+
+    struct Options {
+        bool convexHull = true;
+        bool multithread = true;
+        bool useCollisionObjects = false;
+        int tryLimit = 5000;
+    };
+    struct Display {
+        bool placeholders = false;
+        int32_t index = -1;
+        bool limit = false;
+        float fraction = 1.0f;
+    };
+    Options options;
+    Display display;
+    bool displaySet = false;
+    int displayRedraws = 0;
+    bool groupByGroups = false;
+    bool groupByInstances = false;
+    int presetIndex = -1;
+    // The paths the file commands were given.
+    mutable std::vector<std::wstring> exportedTo;
+    std::vector<std::wstring> loadedFrom;
+    std::vector<std::wstring> savedTo;
 };

@@ -117,14 +117,11 @@ TEST_F(GroupRolloutTest, RolloutsOpenInOrderAndCloseReleasingEverythingTheyTook)
     EXPECT_TRUE(GroupRolloutOpen());
     EXPECT_GT(WinStandIn::LiveWindows(), windows);
     // One per name edit, the Active Group Parameters rollout's spinners, the
-    // brush spinner, and the statistics' two header cells and two cells per group.
-    EXPECT_EQ(HostApp::LiveControlInterfaces(), interfaces + 2 + 11 + 1 + 2 + 2 * 2);
+    // brush spinner, the statistics' two header cells and two cells per group,
+    // the target name edit and the try-limit and display spinners.
+    EXPECT_EQ(HostApp::LiveControlInterfaces(), interfaces + 2 + 11 + 1 + 2 + 2 * 2 + 3);
 
     // Rollouts without their behaviour yet still show their templates' controls.
-    EXPECT_NE(Driver::DumpWindowTree(Page(kTargetPage))
-                  .find("CustEdit id 1045 \"Custom1\" at 11,11 size 141x20"),
-              std::string::npos)
-        << Driver::DumpWindowTree(Page(kTargetPage));
     EXPECT_NE(Driver::DumpWindowTree(Page(kModifyPage)).find("SpinnerControl id 1071"),
               std::string::npos);
 
