@@ -1,0 +1,188 @@
+// The scatter object driven through its rollouts as a user drives it:
+// Generate with the progress dialog, export and conversion with the file
+// dialog, the display percentage over repeated editing, and presets.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ScriptedUser.h"
+#include "TestModule.h"
+#include "UserActions.h"
+#include "host/host_app.h"
+#include "host/host_ui.h"
+#include "object/ModuleResources.h"
+#include "object/Tessmoor.h"
+#include "settings/PluginConfig.h"
+#include "settings/TextUtilities.h"
+#include "win/event_log.h"
+#include "win/file_dialogs.h"
+#include "win/wide_text.h"
+
+using namespace Cobblane;
+
+namespace {
+
+// A 40 x 40 square at z = 0 around the origin, as two triangles.
+INode* Ground() {
+    TriObject* tri = CreateNewTriObject();
+    tri->mesh.setNumVerts(4);
+    tri->mesh.setVert(0, -20.0f, -20.0f, 0.0f);
+    tri->mesh.setVert(1, 20.0f, -20.0f, 0.0f);
+    tri->mesh.setVert(2, 20.0f, 20.0f, 0.0f);
+    tri->mesh.setVert(3, -20.0f, 20.0f, 0.0f);
+    tri->mesh.setNumFaces(2);
+    tri->mesh.getFace(0).setVerts(0, 1, 2);
+    tri->mesh.getFace(1).setVerts(0, 2, 3);
+    INode* node = GetCOREInterface()->CreateObjectNode(tri);
+    node->SetName(L"Ground");
+    return node;
+}
+
+class EditedRolloutsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterWindowClasses(ModuleHandle()); }
+    static void TearDownTestSuite() { UnregisterWindowClasses(ModuleHandle()); }
+
+    void SetUp() override {
+        HostApp::ResetScene();
+        WinStandIn::ResetEventLog();
+        WinStandIn::ClearFileDialogs();
+        folder = std::filesystem::temp_directory_path() /
+                 ("cobblane_edited_rollouts_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path library = folder / "stones.max";
+        std::ofstream(library) << "cobblane library scene 1\nobject Rock\n"
+                                  "vertex -0.5 -0.5 0\nvertex 0.5 -0.5 0\nvertex 0.5 0.5 0\n"
+                                  "vertex -0.5 0.5 0\nface 0 1 2\nface 0 2 3\nend\n";
+        LibrarySet stones(L"Stones", Utf8ToWide(library.string()), L"t.bmp", L"i.bmp");
+        stones.AddModel(L"Rock");
+        PluginConfig::Get().librarySets = {stones};
+
+        object = new Tessmoor(false);
+        node = GetCOREInterface()->CreateObjectNode(object);
+        node->SetName(L"Cobblane001");
+        Group& group = *object->groups[0];
+        group.name = L"Rocks";
+        group.modelSets[PreloadedSets][0].enabled = true;
+        group.useLimit = false;
+        group.minScale = group.maxScale = 1.0f;
+        group.minDistance = group.maxDistance = 4.0f;
+        object->ReplaceReference(Tessmoor::TARGET_REF, Ground());
+        object->BeginEditParams(GetIObjParam(), 0, nullptr);
+    }
+    void TearDown() override {
+        object->EndEditParams(GetIObjParam(), 0, nullptr);
+        HostApp::ResetScene();
+        PluginConfig::Get().librarySets.clear();
+        PluginConfig::Get().presets.clear();
+        WinStandIn::ClearFileDialogs();
+        std::filesystem::remove_all(folder);
+    }
+
+    HWND Control(RolloutPage page, int id) { return GetDlgItem(object->rolloutPages[page], id); }
+    std::wstring InFolder(const char* name) { return Utf8ToWide((folder / name).string()); }
+    // Clicks a button whose command opens a file dialog; the user chooses
+    // the path, or cancels when it is empty.
+    void ClickAndChoose(RolloutPage page, int id, const std::wstring& path) {
+        Driver::ScriptedUser user;
+        if (path.empty())
+            user.CancelFile();
+        else
+            user.ChooseFile(path);
+        Driver::Click(Control(page, id));
+        EXPECT_TRUE(user.Finished()) << user.Pending();
+    }
+
+    std::filesystem::path folder;
+    Tessmoor* object = nullptr;
+    INode* node = nullptr;
+};
+
+size_t Lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(EditedRolloutsTest, GenerateExportAndConvertFromTheRollouts) {
+    Driver::Click(Control(kGeneratePage, 1081));  // sphere approximation
+    Driver::Click(Control(kGeneratePage, 1082));  // single thread
+    ISpinnerControl* tryLimit = GetISpinner(Control(kGeneratePage, 1114));
+    tryLimit->SetValue(300, TRUE);
+    ReleaseISpinner(tryLimit);
+    {
+        Driver::ScriptedUser user;
+        user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
+        Driver::Click(Control(kGeneratePage, 1038));
+        EXPECT_TRUE(user.Finished()) << user.Pending();
+    }
+    const GenerationOptions options = object->GetGenerationOptions();
+    EXPECT_FALSE(options.convexHull);
+    EXPECT_FALSE(options.multithread);
+    EXPECT_EQ(options.tryLimit, 300);
+    const size_t samples = object->groups[0]->samples.size();
+    ASSERT_GT(samples, 10u);
+
+    ClickAndChoose(kExportPage, 1041, L"");
+    EXPECT_FALSE(std::filesystem::exists(folder / "matrices.txt")) << "cancelled";
+    ClickAndChoose(kExportPage, 1041, InFolder("matrices"));
+    EXPECT_EQ(Lines(folder / "matrices.txt"), samples) << "one line per sample";
+
+    // Grouped by models, the copies become one mesh for the one model.
+    Driver::Click(Control(kExportPage, 1108));
+    WinStandIn::ResetEventLog();
+    Driver::Click(Control(kExportPage, 1039));
+    EXPECT_TRUE(object->exporting.groupByInstances);
+    EXPECT_EQ(WinStandIn::EventCount(WinStandIn::EventKind::NodeCreated), 1u);
+}
+
+TEST_F(EditedRolloutsTest, TheDisplayPercentageSurvivesEditingAgainAndAgain) {
+    object->EndEditParams(GetIObjParam(), 0, nullptr);
+    object->BuildMesh(0);  // names the placeholder shapes
+    // 29 % is stored as a float a little under 0.29.
+    object->SetDisplayOptions(false, -1, true, static_cast<float>(29 * 0.01));
+    const float stored = object->display.displayFraction;
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        object->BeginEditParams(GetIObjParam(), 0, nullptr);
+        object->EndEditParams(GetIObjParam(), 0, nullptr);
+    }
+    EXPECT_EQ(object->display.displayFraction, stored);
+    object->BeginEditParams(GetIObjParam(), 0, nullptr);
+    Driver::Click(Control(kDisplayPage, 1075));
+    EXPECT_TRUE(object->display.usePlaceholders);
+    ASSERT_TRUE(Driver::Select(Control(kDisplayPage, 1001), L"Plane"));
+    EXPECT_EQ(object->display.placeholderIndex, 1);
+}
+
+TEST_F(EditedRolloutsTest, PresetsSavedLoadedAndAppliedFromTheRollout) {
+    ClickAndChoose(kPresetsPage, 1010, InFolder("Forest"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "Forest.xml"));
+    object->groups[0]->name = L"Renamed";
+
+    ClickAndChoose(kPresetsPage, 1070, InFolder("Forest.xml"));
+    ASSERT_EQ(object->groups.size(), 1u);
+    EXPECT_EQ(object->groups[0]->name, L"Rocks");
+
+    // A configuration preset picked from the list replaces the groups and
+    // shows its options in the Generate rollout.
+    object->EndEditParams(GetIObjParam(), 0, nullptr);
+    Preset meadow;
+    meadow.name = L"meadow.xml";
+    meadow.groups.push_back(std::make_unique<Group>());
+    meadow.groups.back()->name = L"Meadow";
+    meadow.convexHull = false;
+    PluginConfig::Get().presets.push_back(std::move(meadow));
+    object->BeginEditParams(GetIObjParam(), 0, nullptr);
+    ASSERT_TRUE(Driver::Select(Control(kPresetsPage, 1001), L"meadow.xml"));
+    EXPECT_EQ(object->presetIndex, 0);
+    ASSERT_EQ(object->groups.size(), 1u);
+    EXPECT_EQ(object->groups[0]->name, L"Meadow");
+    EXPECT_EQ(SendMessageW(Control(kGeneratePage, 1081), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
