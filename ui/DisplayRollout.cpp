@@ -24,9 +24,10 @@ struct DisplayControls {
     ISpinnerControl* percent = nullptr;
 };
 
+// An object, not a pointer: it goes with the module when the host unloads it.
 DisplayControls& Controls() {
-    static DisplayControls* controls = new DisplayControls;
-    return *controls;
+    static DisplayControls controls;
+    return controls;
 }
 
 IScatterObject* Edited() { return theDisplayDialogProc.GetScatterObject(); }

@@ -23,9 +23,10 @@ struct GenerateControls {
     ISpinnerControl* tryLimit = nullptr;
 };
 
+// An object, not a pointer: it goes with the module when the host unloads it.
 GenerateControls& Controls() {
-    static GenerateControls* controls = new GenerateControls;
-    return *controls;
+    static GenerateControls controls;
+    return controls;
 }
 
 IScatterObject* Edited() { return theGenerateDialogProc.GetScatterObject(); }

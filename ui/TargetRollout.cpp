@@ -18,9 +18,10 @@ struct TargetControls {
     ICustEdit* name = nullptr;
 };
 
+// An object, not a pointer: it goes with the module when the host unloads it.
 TargetControls& Controls() {
-    static TargetControls* controls = new TargetControls;
-    return *controls;
+    static TargetControls controls;
+    return controls;
 }
 
 IScatterObject* Edited() { return theTargetDialogProc.GetScatterObject(); }
