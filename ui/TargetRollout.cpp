@@ -3,6 +3,7 @@
 #include "ui/DialogProcHolders.h"
 #include "ui/IScatterObject.h"
 #include "ui/InterfaceHooks.h"
+#include "ui/PickNodeMode.h"
 #include "ui/RolloutFramework.h"
 
 namespace Cobblane {
@@ -45,6 +46,21 @@ void ShowTargetNodeName(INode* node) {
     if (c.name) c.name->SetText(node ? node->GetName() : kNoTarget);
 }
 
+void TogglePickTargetMode(HWND rollout) {
+    IScatterObject* object = Edited();
+    Interface* ip = GetCOREInterface();
+    if (!object || !object->ObjectValidity(ip->GetTime()).InInterval(ip->GetTime())) return;
+    PickNodeCommandMode* mode = GetPickNodeMode();
+    if (ip->GetCommandMode() != mode) {
+        mode->Proc().SetScatterObject(object);
+        ip->PushCommandMode(mode);
+        return;
+    }
+    ip->DeleteMode(mode);
+    SetDlgItemTextW(rollout, kTargetButton, L"Select target node");
+    ShowTargetNodeName(object->TargetNode());
+}
+
 void EnableTargetPickButton(bool enable) {
     if (HWND dialog = Controls().dialog) EnableWindow(GetDlgItem(dialog, kTargetButton), enable);
 }
@@ -55,6 +71,7 @@ INT_PTR CALLBACK TargetRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPA
             InitDialog(dialog);
             return TRUE;
         case WM_COMMAND:
+            if (LOWORD(wParam) == kTargetButton) TogglePickTargetMode(dialog);
             return TRUE;
         case WM_DESTROY: {
             TargetControls& c = Controls();

@@ -4,6 +4,8 @@
 
 #include "DumpLines.h"
 #include "RolloutTestModule.h"
+#include "UserActions.h"
+#include "ui/PickNodeMode.h"
 
 using namespace Cobblane;
 
@@ -77,5 +79,39 @@ TEST_F(TargetRolloutTest, TheButtonKeepsTheLastEnableFlagForTheNextOpening) {
     EnableTargetButton(&object, true);
     Open(object);
     EXPECT_EQ(Button(), "Button id 1004 \"Select target node\" enabled visible");
+    Close();
+}
+
+TEST_F(TargetRolloutTest, TheButtonStartsPickingAndASecondPressStopsIt) {
+    FakeScatterObject object;
+    object.target = terrain;
+    Open(object);
+    EnableTargetButton(&object, true);
+    Interface* ip = GetCOREInterface();
+    HWND button = GetDlgItem(Page(kTargetPage), kButton);
+    PickNodeCommandMode* pick = GetPickNodeMode();
+
+    ASSERT_TRUE(Driver::Click(button));
+    EXPECT_EQ(ip->GetCommandMode(), pick);
+    EXPECT_EQ(pick->Proc().GetScatterObject(), static_cast<IScatterObject*>(&object));
+
+    // While picking, the name may have been changed; stopping shows the target again.
+    SetWindowTextW(button, L"Picking");
+    ShowTargetName(&object, nullptr);
+    ASSERT_TRUE(Driver::Click(button));
+    EXPECT_EQ(ip->GetCommandMode(), nullptr);
+    EXPECT_EQ(pick->Proc().GetScatterObject(), nullptr);
+    EXPECT_EQ(Button(), "Button id 1004 \"Select target node\" enabled visible");
+    EXPECT_EQ(Name(), "CustEdit id 1045 \"Terrain\" enabled visible");
+
+    // Outside the object's validity, or without an edited object, nothing starts.
+    object.validity = NEVER;
+    Driver::Click(button);
+    EXPECT_EQ(ip->GetCommandMode(), nullptr);
+    object.validity = FOREVER;
+    SetEditedObject(nullptr);
+    Driver::Click(button);
+    EXPECT_EQ(ip->GetCommandMode(), nullptr);
+    SetEditedObject(&object);
     Close();
 }
