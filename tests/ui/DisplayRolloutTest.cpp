@@ -40,7 +40,7 @@ TEST_F(DisplayRolloutTest, OpensShowingTheObjectsOptions) {
     EXPECT_EQ(ControlState(page, kPlaceholders),
               "Button id 1075 \"Show placeholder mesh\" enabled visible checked");
     EXPECT_EQ(ControlState(page, kShapes),
-              "ComboBox id 1001 \"\" enabled visible items [\"Box\", \"Plane\"] selected 1");
+              "ComboBox id 1001 \"Plane\" enabled visible items (\"Box\" \"Plane\") sel 1");
     EXPECT_EQ(ControlState(page, kLimit), "Button id 1102 \"Limit\" enabled visible checked");
     EXPECT_EQ(ControlState(page, 1491), "CustEdit id 1491 \"37\" enabled visible")
         << "0.37 is 36.99... percent, shown as 37";
@@ -54,7 +54,7 @@ TEST_F(DisplayRolloutTest, OpensShowingTheObjectsOptions) {
     FakeScatterObject none;
     Open(none);
     EXPECT_EQ(ControlState(Page(kDisplayPage), kShapes),
-              "ComboBox id 1001 \"\" enabled visible items [\"Box\", \"Plane\"] selected -1");
+              "ComboBox id 1001 \"\" enabled visible items (\"Box\" \"Plane\") sel none");
     Close();
 }
 

@@ -51,16 +51,19 @@ TEST_F(PresetRolloutTest, TheListShowsTheConfigurationsPresetsAndAPickAppliesTha
     SetPresets({L"meadow_b.xml", L"Forest.xml", L"_rocks.xml"});
     struct Case {
         int index;
-        int selected;
+        std::string text;
+        std::string selection;
     };
-    for (const Case& c : {Case{1, 1}, Case{-1, -1}, Case{3, -1}}) {
+    const Case cases[] = {{1, "Forest.xml", "1"}, {-1, "", "none"}, {3, "", "none"}};
+    for (const Case& c : cases) {
         FakeScatterObject object;
         object.presetIndex = c.index;
         Open(object);
         EXPECT_EQ(ControlState(Page(kPresetsPage), kPresets),
-                  "ComboBox id 1001 \"\" enabled visible items [\"meadow_b.xml\", \"Forest.xml\", "
-                  "\"_rocks.xml\"] selected " +
-                      std::to_string(c.selected))
+                  "ComboBox id 1001 \"" + c.text +
+                      "\" enabled visible items (\"meadow_b.xml\" \"Forest.xml\" "
+                      "\"_rocks.xml\") sel " +
+                      c.selection)
             << "preset index " << c.index;
         Close();
     }
@@ -87,7 +90,7 @@ TEST_F(PresetRolloutTest, LoadTakesAnExistingFileAndSaveAppendsTheExtension) {
     FakeScatterObject object;
     Open(object);
     EXPECT_EQ(ControlState(Page(kPresetsPage), kPresets),
-              "ComboBox id 1001 \"\" enabled visible items [] selected -1");
+              "ComboBox id 1001 \"\" enabled visible items () sel none");
 
     const std::wstring preset =
         WinStandIn::Utf8ToWide(COBBLANE_SOURCE_DIR "/install/presets/") + L"missing.xml";
