@@ -48,8 +48,9 @@ void ShowTargetNodeName(INode* node) {
 
 void TogglePickTargetMode(HWND rollout) {
     IScatterObject* object = Edited();
+    const TimeValue now = GetCOREInterface()->GetTime();
+    if (!object || !object->ObjectValidity(now).InInterval(now)) return;
     Interface* ip = GetCOREInterface();
-    if (!object || !object->ObjectValidity(ip->GetTime()).InInterval(ip->GetTime())) return;
     PickNodeCommandMode* mode = GetPickNodeMode();
     if (ip->GetCommandMode() != mode) {
         mode->Proc().SetScatterObject(object);
