@@ -13,6 +13,13 @@ namespace Cobblane {
 
 namespace {
 
+// The procedure of every rollout whose behaviour is not built yet: its
+// controls stand as the template gives them, and it only passes the mouse on.
+INT_PTR CALLBACK ControlsOnlyRollout(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (ForwardRolloutMouse(dialog, message, wParam, lParam)) return TRUE;
+    return message == WM_INITDIALOG;
+}
+
 struct RolloutSpec {
     WORD dialog;
     const wchar_t* title;
@@ -25,28 +32,21 @@ constexpr DWORD kClosed = APPENDROLL_CLOSED;
 
 const RolloutSpec kRollouts[kRolloutCount] = {
     {121, L"About", AboutRolloutProc, kClosed},
-    {113, L"Target Mesh", TargetRolloutProc, kOpen},
-    {106, L"Presets", PresetRolloutProc, kOpen},
+    {113, L"Target Mesh", ControlsOnlyRollout, kOpen},
+    {106, L"Presets", ControlsOnlyRollout, kOpen},
     {102, L"Groups", GroupRolloutProc, kOpen},
-    {105, L"Select Models", DropsSelectRolloutProc, kOpen},
+    {105, L"Select Models", ControlsOnlyRollout, kOpen},
     {103, L"Active Group Parameters", ParametersRolloutProc, kOpen},
-    {114, L"Generate", GenerateRolloutProc, kOpen},
-    {118, L"Display", DisplayRolloutProc, kClosed},
+    {114, L"Generate", ControlsOnlyRollout, kOpen},
+    {118, L"Display", ControlsOnlyRollout, kClosed},
     {117, L"Statistics", StatsRolloutProc, kClosed},
     {115, L"Modify Group Distribution", DeleteModelsRolloutProc, kClosed},
-    {116, L"Convert / Export", ExportRolloutProc, kClosed},
+    {116, L"Convert / Export", ControlsOnlyRollout, kClosed},
 };
 
 constexpr RolloutPage kDeleteOrder[kRolloutCount] = {
     kPresetsPage, kGroupsPage,      kParametersPage, kSelectModelsPage, kAboutPage, kTargetPage,
     kGeneratePage, kDisplayPage, kStatisticsPage, kModifyPage,       kExportPage};
-
-// The rollouts whose behaviour is not built yet: their controls stand as the
-// templates give them, and they only pass the mouse on.
-INT_PTR ControlsOnlyRollout(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (ForwardRolloutMouse(dialog, message, wParam, lParam)) return TRUE;
-    return message == WM_INITDIALOG;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "host/host_ui.h"
+#include "host/slider_ui.h"
 #include "win/wide_text.h"
 #include "win/win_system.h"
 #include "win/window_table.h"
@@ -52,7 +53,11 @@ void Dump(HWND window, const POINT& origin, int depth, std::ostringstream& out) 
         if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_GROUPBOX)
             out << (s.check == BST_CHECKED ? " checked" : " unchecked");
     }
-    if (s.image) out << " image \"" << Utf8(WinStandIn::ImageSource(s.image)) << "\"";
+    if (s.image) {
+        out << " image \"" << Utf8(WinStandIn::ImageSource(s.image)) << "\"";
+        int width = 0, height = 0;
+        if (WinStandIn::BitmapSize(s.image, width, height)) out << " " << width << "x" << height;
+    }
     LOGFONTW font{};
     if (s.font && GetObjectW(s.font, sizeof(font), &font) && font.lfWeight >= FW_BOLD)
         out << " bold";
@@ -74,8 +79,12 @@ void Dump(HWND window, const POINT& origin, int depth, std::ostringstream& out) 
         out << " scroll " << s.scrollMin << ".." << s.scrollMax << " page " << s.scrollPage
             << " pos " << s.scrollPosition;
     for (const std::wstring& tip : s.tools) out << " tip \"" << Utf8(tip) << "\"";
+    if (s.className == L"ListBox")
+        for (const std::wstring& item : s.items) out << " item \"" << Utf8(item) << "\"";
     const std::wstring custom = HostApp::DescribeCustomControl(window);
     if (!custom.empty()) out << " " << WinStandIn::WideToUtf8(custom);
+    const std::wstring slider = HostApp::DescribeSlider(window);
+    if (!slider.empty()) out << " " << WinStandIn::WideToUtf8(slider);
     if (s.className == L"msctls_progress32")
         out << " range " << s.rangeMin << ".." << s.rangeMax << " pos " << s.position << " step "
             << s.step;

@@ -37,6 +37,7 @@
 #include "host/interface.h"
 #include "host/rollup_panel.h"
 #include "host/custom_controls.h"
+#include "host/slider_control.h"
 #include "host/notify.h"
 #include "host/class_desc.h"
 #include "host/param_block_desc.h"

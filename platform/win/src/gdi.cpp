@@ -6,55 +6,41 @@
 #include "win/controls.h"
 #include "win/path.h"
 #include "win/wide_text.h"
+#include "gdi_tables.h"
 #include "win_state.h"
 
-namespace {
-
-// GDI objects and device contexts are identified by the address of a heap
-// byte that lives as long as they do.
-HGDIOBJ NewTag() { return new char(0); }
-void FreeTag(void* tag) { delete static_cast<char*>(tag); }
-
-struct GdiTables {
-    std::map<HGDIOBJ, LOGFONTW> fonts;
-    std::map<HGDIOBJ, COLORREF> pens;
-    // Images, with the file name each was loaded from.
-    std::map<HGDIOBJ, std::wstring> icons;
-    std::map<HGDIOBJ, std::wstring> bitmaps;
-    // Per device context, the object last selected of each kind.
-    std::map<HDC, std::map<int, HGDIOBJ>> dcs;
-    std::map<HDC, COLORREF> backgrounds;
-};
-
-// Lock held.
 GdiTables& Tables() {
     static GdiTables* tables = new GdiTables;
     return *tables;
 }
 
-enum Kind { kNone, kBrush, kPen, kFont, kBitmap };
+HGDIOBJ NewGdiTag() { return new char(0); }
+void FreeGdiTag(void* tag) { delete static_cast<char*>(tag); }
 
-// Lock held.
-Kind KindOf(HGDIOBJ object) {
-    if (Win().brushes.count(object)) return kBrush;
-    if (Tables().pens.count(object)) return kPen;
-    if (Tables().fonts.count(object)) return kFont;
-    if (Tables().bitmaps.count(object)) return kBitmap;
-    return kNone;
+GdiKind GdiKindOf(HGDIOBJ object) {
+    if (Win().brushes.count(object)) return kGdiBrush;
+    if (Tables().pens.count(object)) return kGdiPen;
+    if (Tables().fonts.count(object)) return kGdiFont;
+    if (Tables().bitmaps.count(object)) return kGdiBitmap;
+    return kGdiNone;
 }
 
-}  // namespace
+HBITMAP AddBitmapLocked(BitmapRecord record) {
+    HGDIOBJ handle = NewGdiTag();
+    Tables().bitmaps[handle] = std::move(record);
+    return reinterpret_cast<HBITMAP>(handle);
+}
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
     std::lock_guard<std::mutex> guard(Win().lock);
-    HGDIOBJ handle = NewTag();
+    HGDIOBJ handle = NewGdiTag();
     Win().brushes[handle] = colour;
     return reinterpret_cast<HBRUSH>(handle);
 }
 
 HPEN CreatePen(int, int, COLORREF colour) {
     std::lock_guard<std::mutex> guard(Win().lock);
-    HGDIOBJ handle = NewTag();
+    HGDIOBJ handle = NewGdiTag();
     Tables().pens[handle] = colour;
     return reinterpret_cast<HPEN>(handle);
 }
@@ -62,7 +48,7 @@ HPEN CreatePen(int, int, COLORREF colour) {
 HFONT CreateFontIndirectW(const LOGFONTW* font) {
     if (!font) return nullptr;
     std::lock_guard<std::mutex> guard(Win().lock);
-    HGDIOBJ handle = NewTag();
+    HGDIOBJ handle = NewGdiTag();
     Tables().fonts[handle] = *font;
     return reinterpret_cast<HFONT>(handle);
 }
@@ -78,23 +64,23 @@ int GetObjectW(HGDIOBJ object, int size, void* buffer) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     std::lock_guard<std::mutex> guard(Win().lock);
-    switch (KindOf(object)) {
-        case kBrush:
+    switch (GdiKindOf(object)) {
+        case kGdiBrush:
             Win().brushes.erase(object);
             break;
-        case kPen:
+        case kGdiPen:
             Tables().pens.erase(object);
             break;
-        case kFont:
+        case kGdiFont:
             Tables().fonts.erase(object);
             break;
-        case kBitmap:
+        case kGdiBitmap:
             Tables().bitmaps.erase(object);
             break;
-        case kNone:
+        case kGdiNone:
             return FALSE;
     }
-    FreeTag(object);
+    FreeGdiTag(object);
     return TRUE;
 }
 
@@ -104,25 +90,30 @@ HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int, int, UINT flags) {
     std::ifstream in(NativePath(WinStandIn::WideToUtf8(name)), std::ios::binary);
     if (!in || in.peek() == std::ifstream::traits_type::eof()) return nullptr;
     std::lock_guard<std::mutex> guard(Win().lock);
-    HGDIOBJ handle = NewTag();
     const std::wstring path(name);
     const size_t slash = path.find_last_of(L"\\/");
-    (type == IMAGE_ICON ? Tables().icons : Tables().bitmaps)[handle] =
-        slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (type == IMAGE_BITMAP) {
+        BitmapRecord record;
+        record.source = std::move(file);
+        return AddBitmapLocked(std::move(record));
+    }
+    HGDIOBJ handle = NewGdiTag();
+    Tables().icons[handle] = std::move(file);
     return handle;
 }
 
 BOOL DestroyIcon(HICON icon) {
     std::lock_guard<std::mutex> guard(Win().lock);
     if (!Tables().icons.erase(icon)) return FALSE;
-    FreeTag(icon);
+    FreeGdiTag(icon);
     return TRUE;
 }
 
 HDC GetDC(HWND window) {
     std::lock_guard<std::mutex> guard(Win().lock);
     if (window && !FindWindowRecord(window)) return nullptr;
-    HDC dc = reinterpret_cast<HDC>(NewTag());
+    HDC dc = reinterpret_cast<HDC>(NewGdiTag());
     Tables().dcs[dc];
     return dc;
 }
@@ -131,7 +122,7 @@ int ReleaseDC(HWND, HDC dc) {
     std::lock_guard<std::mutex> guard(Win().lock);
     if (!Tables().dcs.erase(dc)) return 0;
     Tables().backgrounds.erase(dc);
-    FreeTag(dc);
+    FreeGdiTag(dc);
     return 1;
 }
 
@@ -160,8 +151,8 @@ COLORREF GetBkColor(HDC dc) {
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     std::lock_guard<std::mutex> guard(Win().lock);
     auto it = Tables().dcs.find(dc);
-    const Kind kind = KindOf(object);
-    if (it == Tables().dcs.end() || kind == kNone) return nullptr;
+    const GdiKind kind = GdiKindOf(object);
+    if (it == Tables().dcs.end() || kind == kGdiNone) return nullptr;
     HGDIOBJ& slot = it->second[kind];
     HGDIOBJ previous = slot;
     slot = object;
@@ -178,10 +169,10 @@ size_t LiveGdiObjects() {
 
 std::wstring ImageSource(HANDLE image) {
     std::lock_guard<std::mutex> guard(Win().lock);
-    for (const auto* table : {&Tables().icons, &Tables().bitmaps}) {
-        auto it = table->find(image);
-        if (it != table->end()) return it->second;
-    }
+    auto icon = Tables().icons.find(image);
+    if (icon != Tables().icons.end()) return icon->second;
+    auto bitmap = Tables().bitmaps.find(image);
+    if (bitmap != Tables().bitmaps.end()) return bitmap->second.source;
     return {};
 }
 

@@ -112,7 +112,7 @@ struct WindowRecord {
     bool toolsActive = false;
     HFONT font = nullptr;
     HANDLE image = nullptr;
-    // Combo boxes.
+    // Combo boxes (and list boxes, which keep no selection).
     std::vector<std::wstring> items;
     int selection = -1;
     // Dialogs with a font in their template: the font made for them, deleted
@@ -200,6 +200,7 @@ LRESULT CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ToolTipProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 // Tells the ancestors of a child (up to one with WS_EX_NOPARENTNOTIFY) about
 // an event: WM_CREATE, WM_DESTROY or a button press. Lock not held.
 void NotifyParents(HWND child, UINT event, LPARAM lParam);

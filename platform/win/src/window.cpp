@@ -39,8 +39,7 @@ const ClassInfo kBuiltInClasses[] = {
     {L"tooltips_class32", ToolTipProc, 0},
     {L"msctls_progress32", ProgressProc, 0},
     {L"ComboBox", ComboBoxProc, 0},
-    // List boxes stand in the rollout templates; they take no items yet.
-    {L"ListBox", DefWindowProcW, 0},
+    {L"ListBox", ListBoxProc, 0},
     {L"#32770", DialogWindowProc, kDialogExtraBytes},
     {L"HostMainWindow", DefWindowProcW, 0},
 };

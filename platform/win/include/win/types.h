@@ -22,6 +22,7 @@ using LRESULT = intptr_t;
 using INT_PTR = intptr_t;
 using LONG_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
+using ULONG_PTR = uintptr_t;
 
 // Handles are distinct opaque pointer types, as the compiler sees them there.
 #define COBBLANE_DECLARE_HANDLE(name) \

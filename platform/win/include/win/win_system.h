@@ -2,6 +2,7 @@
 // what tests read back. Plug-in code never includes it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,10 @@ COLORREF BrushColour(HBRUSH brush);
 // WM_CTLCOLORSTATIC (the brush) and the text background the parent set on
 // the device context. False when the parent gives no live brush.
 bool StaticColours(HWND control, COLORREF& textBackground, COLORREF& brush);
+// A bitmap's size and pixels (0xAARRGGBB, rows from the top); false for a
+// handle that is not a live bitmap with pixels (one loaded from a .bmp file
+// has none).
+bool BitmapPixels(HANDLE bitmap, int& width, int& height, std::vector<uint32_t>& pixels);
+bool BitmapSize(HANDLE bitmap, int& width, int& height);
 
 }  // namespace WinStandIn

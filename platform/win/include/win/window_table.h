@@ -39,6 +39,8 @@ struct WindowState {
     HFONT font = nullptr;
     // Tooltip windows: the text of each tool, in the order they were added.
     std::vector<std::wstring> tools;
+    // List boxes: their lines in order.
+    std::vector<std::wstring> items;
     std::vector<HWND> children;  // in creation order
 };
 
