@@ -315,7 +315,7 @@ public:
     // Rebuilds a group's named-selection, layer and container sets from the
     // scene, keeping the user's choices for sets and models that still exist.
     void RefreshModelSources(Group& group);
-    void RefreshAllModelSources();
+    void RefreshAllModelSources() override;
     void RefreshActiveModelSources();
     // Appends every container node of the node's subtree, depth first.
     void CollectContainerNodes(INode* node, INodeTab& list);

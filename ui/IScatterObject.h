@@ -52,6 +52,9 @@ public:
     // The target material's bitmap textures a texture rule can use, in the
     // material's slot order.
     virtual const std::vector<TextureSlot>& TextureSlots() const = 0;
+    // Reads every group's named-selection, layer and container sets from the
+    // scene again, keeping the user's choices for what still exists.
+    virtual void RefreshAllModelSources() = 0;
 
     // The target pick: whether the node may be the target (not a node
     // showing the object, nor under one), and making it the target.

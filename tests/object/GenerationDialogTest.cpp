@@ -72,6 +72,7 @@ public:
     bool ApplyPresetByIndex(int) override { return false; }
     bool LoadPresetFile(const std::wstring&) override { return false; }
     bool SavePresetFile(const std::wstring&) override { return false; }
+    void RefreshAllModelSources() override {}
 
 private:
     IGenerationJob* job;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ScriptedUser.h"
+#include "UserActions.h"
 #include "WindowDump.h"
 #include "win/event_log.h"
 #include "win/win_system.h"
@@ -235,4 +236,33 @@ TEST_F(DriverTest, TheDumpShowsFocusScrollBarsAndTooltips) {
     EXPECT_EQ(Driver::DumpWindowTree(tip),
               "tooltips_class32 \"\" at 0,0 size 0x0 enabled hidden tip \"Delete active group\"\n");
     DestroyWindow(list);
+}
+
+TEST(DriverClicks, PlainStaticsAndGroupBoxesLetAClickThroughToWhatLiesUnder) {
+    HWND top = CreateWindowExW(0, L"Static", L"", WS_VISIBLE | SS_NOTIFY, 0, 0, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    auto child = [&](const wchar_t* cls, DWORD style, int x) {
+        return CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, x, 0, 40, 40, top,
+                               nullptr, nullptr, nullptr);
+    };
+    HWND plain = child(L"Static", SS_LEFT, 0);
+    HWND notifying = child(L"Static", SS_NOTIFY, 50);
+    HWND box = child(L"Button", BS_GROUPBOX, 100);
+    HWND check = child(L"Button", BS_AUTOCHECKBOX, 150);
+    const struct {
+        const char* name;
+        LONG x;
+        HWND receiver;
+    } cases[] = {{"plain static", 10, top},
+                 {"static with SS_NOTIFY", 60, notifying},
+                 {"group box", 110, top},
+                 {"check box", 160, check}};
+    for (const auto& c : cases) {
+        WinStandIn::ResetEventLog();
+        ASSERT_TRUE(Driver::ClickAt(top, {c.x, 10})) << c.name;
+        EXPECT_EQ(WinStandIn::MessageCount(c.receiver, WM_LBUTTONDOWN), 1u) << c.name;
+    }
+    EXPECT_EQ(WinStandIn::MessageCount(plain, WM_LBUTTONDOWN), 0u);
+    EXPECT_EQ(WinStandIn::MessageCount(box, WM_LBUTTONDOWN), 0u);
+    DestroyWindow(top);
 }

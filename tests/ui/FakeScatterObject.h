@@ -135,6 +135,7 @@ public:
                    ? counts[static_cast<size_t>(index)]
                    : 0;
     }
+    void RefreshAllModelSources() override { ++sourceRefreshes; }
 
     INode* TargetNode() override { return target; }
     void GetGenerationOptions(bool& convexHull, bool& multithread, bool& useCollisionObjects,
@@ -235,4 +236,5 @@ public:
     mutable std::vector<std::wstring> exportedTo;
     std::vector<std::wstring> loadedFrom;
     std::vector<std::wstring> savedTo;
+    int sourceRefreshes = 0;
 };

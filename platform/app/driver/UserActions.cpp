@@ -14,10 +14,19 @@ bool Contains(HWND window, const POINT& screen) {
            screen.y >= r.top && screen.y < r.bottom;
 }
 
+// Static texts without SS_NOTIFY and group boxes let clicks through to what
+// lies under them, as the system's hit test does.
+bool Transparent(HWND window) {
+    WinStandIn::WindowState s;
+    if (!WinStandIn::ReadWindow(window, s)) return false;
+    if (s.className == L"Static") return !(s.style & SS_NOTIFY);
+    return s.className == L"Button" && (s.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
 // The deepest visible child under a screen point, topmost first.
 HWND ChildAt(HWND window, const POINT& screen) {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(child) || !Contains(child, screen)) continue;
+        if (!IsWindowVisible(child) || !Contains(child, screen) || Transparent(child)) continue;
         if (!IsWindowEnabled(child)) return window;
         return ChildAt(child, screen);
     }

@@ -10,7 +10,8 @@ namespace Driver {
 
 // A press and release at a point of the window's client area, delivered as
 // the system delivers it: to the topmost visible child under the point, down
-// to the deepest; a disabled child leaves it to its parent. False when the
+// to the deepest; a disabled child leaves it to its parent, and static texts
+// without SS_NOTIFY and group boxes let it through. False when the
 // window itself takes no input.
 bool ClickAt(HWND window, POINT clientPoint);
 // A click on a button; check boxes and radio buttons change as users expect.

@@ -61,6 +61,7 @@ HDC CreateCompatibleDC(HDC) {
 BOOL DeleteDC(HDC dc) {
     std::lock_guard<std::mutex> guard(Win().lock);
     if (!Tables().dcs.erase(dc)) return FALSE;
+    Tables().backgrounds.erase(dc);
     FreeGdiTag(dc);
     return TRUE;
 }

@@ -37,6 +37,8 @@ struct GdiTables {
     // Per device context (a window's or a memory one), the object last
     // selected of each kind.
     std::map<HDC, std::map<int, HGDIOBJ>> dcs;
+    // Text backgrounds that differ from the default white.
+    std::map<HDC, COLORREF> backgrounds;
 };
 
 // Lock held.
