@@ -47,7 +47,8 @@ TEST(HostSlider, ValueLimitsAndNotificationsFollowTheCaller) {
     EXPECT_EQ(Text(edit), L"0.333");
     EXPECT_EQ(WinStandIn::MessageCount(top, CC_SLIDER_CHANGE), 0u);
     s->SetValue(-2.0f, TRUE);
-    EXPECT_EQ(s->GetFVal(), 0.0f);
+    EXPECT_EQ(s->GetFVal(), -2.0f) << "the caller's value is kept outside the limits";
+    EXPECT_EQ(Text(edit), L"-2.000");
     EXPECT_EQ(WinStandIn::MessageCount(top, CC_SLIDER_CHANGE), 1u);
     s->SetLimits(0.25f, 1.0f, TRUE);
     EXPECT_EQ(s->GetFVal(), 0.25f);

@@ -71,8 +71,12 @@ void ShowInEdit(HWND slider) {
     if (edit) SetWindowTextW(edit, text.c_str());
 }
 
-void SetSliderValue(HWND slider, float value, bool notify) {
-    WithState(slider, [&](SliderState& s) { return s.value = std::min(std::max(value, s.min), s.max); });
+// The user's values are clamped to the limits; the caller's are kept as given,
+// so that showing a value and reading it back never changes it.
+void SetSliderValue(HWND slider, float value, bool notify, bool clamp) {
+    WithState(slider, [&](SliderState& s) {
+        return s.value = clamp ? std::min(std::max(value, s.min), s.max) : value;
+    });
     ShowInEdit(slider);
     if (notify)
         SendMessageW(GetParent(slider), CC_SLIDER_CHANGE,
@@ -90,7 +94,7 @@ void TakeTypedValue(HWND edit, HWND slider) {
     if (text.empty() || !end || *end != L'\0' || !std::isfinite(value))
         ShowInEdit(slider);
     else
-        SetSliderValue(slider, value, true);
+        SetSliderValue(slider, value, true, true);
 }
 
 LRESULT CALLBACK LinkedEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -178,7 +182,9 @@ public:
         SetLimits(static_cast<float>(min), static_cast<float>(max), limitCurValue);
         WithState(window_, [](SliderState& s) { return s.integer = true; });
     }
-    void SetValue(float value, int notify) override { SetSliderValue(window_, value, notify != 0); }
+    void SetValue(float value, int notify) override {
+        SetSliderValue(window_, value, notify != 0, false);
+    }
     void SetValue(int value, int notify) override { SetValue(static_cast<float>(value), notify); }
     void LinkToEdit(HWND edit, EditSpinnerType type) override {
         Unlink(window_);
@@ -237,7 +243,7 @@ std::wstring DescribeSlider(HWND window) {
 
 bool Slide(HWND slider, float value) {
     if (!IsSlider(slider) || !IsWindowEnabled(slider)) return false;
-    SetSliderValue(slider, value, true);
+    SetSliderValue(slider, value, true, true);
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     // With limitCurValue the current value is clamped into the new limits.
     virtual void SetLimits(float min, float max, BOOL limitCurValue = TRUE) = 0;
     virtual void SetLimits(int min, int max, BOOL limitCurValue = TRUE) = 0;
-    // Clamped to the limits; notify sends CC_SLIDER_CHANGE to the parent.
+    // Kept as given, even outside the limits (only the user's drag and typing
+    // are clamped); notify sends CC_SLIDER_CHANGE to the parent.
     virtual void SetValue(float value, int notify) = 0;
     virtual void SetValue(int value, int notify) = 0;
     // The edit (a "CustEdit") shows the value in the given form from now on,

@@ -53,6 +53,7 @@ constexpr UINT BM_SETIMAGE = 0x00F7;
 constexpr WPARAM IMAGE_BITMAP = 0;
 constexpr WPARAM IMAGE_ICON = 1;
 constexpr DWORD SS_ICON = 0x0003;
+constexpr DWORD SS_BITMAP = 0x000E;
 constexpr DWORD SS_NOTIFY = 0x0100;
 constexpr DWORD BS_ICON = 0x0040;
 // The notification of a click on a static with SS_NOTIFY.
