@@ -3,6 +3,7 @@
 #include "ui/DeleteModelsRollout.h"
 #include "ui/DialogProcHolders.h"
 #include "ui/DisplayRollout.h"
+#include "ui/DropsSelectRollout.h"
 #include "ui/ExportRollout.h"
 #include "ui/GenerateRollout.h"
 #include "ui/GroupRollout.h"
@@ -63,10 +64,13 @@ void ShowActiveGroupTitle(IScatterObject* caller, const std::wstring& name) {
     if (IsEdited(caller)) ShowGroupTitle(name);
 }
 
+void RefreshModelList(IScatterObject* caller) {
+    Called("RefreshModelList");
+    if (IsEdited(caller)) RefreshModelListBox();
+}
+
 // The rollouts of the hooks below have their controls but not their
 // behaviour yet: each of these hooks finds nothing to act on.
-void RefreshModelList(IScatterObject*) { Called("RefreshModelList"); }
-
 void ShowTargetName(IScatterObject* caller, INode* node) {
     Called("ShowTargetName");
     if (IsEdited(caller)) ShowTargetNodeName(node);

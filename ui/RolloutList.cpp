@@ -1,6 +1,7 @@
 #include "ui/RolloutList.h"
 
 #include "ui/DisplayRollout.h"
+#include "ui/DropsSelectRollout.h"
 #include "ui/ExportRollout.h"
 #include "ui/GenerateRollout.h"
 #include "ui/GroupRollout.h"
@@ -12,13 +13,6 @@
 namespace Cobblane {
 
 namespace {
-
-// The procedure of every rollout whose behaviour is not built yet: its
-// controls stand as the template gives them, and it only passes the mouse on.
-INT_PTR CALLBACK ControlsOnlyRollout(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (ForwardRolloutMouse(dialog, message, wParam, lParam)) return TRUE;
-    return message == WM_INITDIALOG;
-}
 
 struct RolloutSpec {
     WORD dialog;
@@ -32,16 +26,16 @@ constexpr DWORD kClosed = APPENDROLL_CLOSED;
 
 const RolloutSpec kRollouts[kRolloutCount] = {
     {121, L"About", AboutRolloutProc, kClosed},
-    {113, L"Target Mesh", ControlsOnlyRollout, kOpen},
-    {106, L"Presets", ControlsOnlyRollout, kOpen},
+    {113, L"Target Mesh", TargetRolloutProc, kOpen},
+    {106, L"Presets", PresetRolloutProc, kOpen},
     {102, L"Groups", GroupRolloutProc, kOpen},
-    {105, L"Select Models", ControlsOnlyRollout, kOpen},
+    {105, L"Select Models", DropsSelectRolloutProc, kOpen},
     {103, L"Active Group Parameters", ParametersRolloutProc, kOpen},
-    {114, L"Generate", ControlsOnlyRollout, kOpen},
-    {118, L"Display", ControlsOnlyRollout, kClosed},
+    {114, L"Generate", GenerateRolloutProc, kOpen},
+    {118, L"Display", DisplayRolloutProc, kClosed},
     {117, L"Statistics", StatsRolloutProc, kClosed},
     {115, L"Modify Group Distribution", DeleteModelsRolloutProc, kClosed},
-    {116, L"Convert / Export", ControlsOnlyRollout, kClosed},
+    {116, L"Convert / Export", ExportRolloutProc, kClosed},
 };
 
 constexpr RolloutPage kDeleteOrder[kRolloutCount] = {
@@ -70,10 +64,6 @@ void DeleteRollouts(IObjParam* ip, RolloutPages& pages) {
 INT_PTR CALLBACK AboutRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (ForwardRolloutMouse(dialog, message, wParam, lParam)) return TRUE;
     return message == WM_INITDIALOG || message == WM_DESTROY || message == WM_COMMAND;
-}
-
-INT_PTR CALLBACK DropsSelectRolloutProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    return ControlsOnlyRollout(d, m, w, l);
 }
 
 }  // namespace Cobblane

@@ -35,7 +35,6 @@ void DeleteRollouts(IObjParam* ip, RolloutPages& pages);
 
 // The dialog procedures of the rollouts that have no file pair of their own.
 INT_PTR CALLBACK AboutRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK DropsSelectRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ParametersRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK StatsRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DeleteModelsRolloutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

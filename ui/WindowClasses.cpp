@@ -1,6 +1,7 @@
 #include "ui/WindowClasses.h"
 
 #include "host_sdk.h"
+#include "ui/DropsSelectDialog.h"
 #include "ui/GroupRollout.h"
 #include "ui/StatsRollout.h"
 
@@ -15,13 +16,11 @@ struct ClassSpec {
 };
 
 // Background 111 for the list windows, 4 for the frame bars around a selection.
-// The model selection windows' own procedure is not built yet; its windows
-// only paint their background.
 constexpr ClassSpec kClasses[] = {
     {L"TessmoorGroupDialogProcClass", GroupListWndProc, 111},
     {L"TessmoorActiveGroupFrameProcClass", GroupFrameWndProc, 4},
-    {L"TessmoorDropsSelectDialogProcClass", DefWindowProcW, 111},
-    {L"TessmoorDropsSelectDialogProcClassMark", DefWindowProcW, 4},
+    {L"TessmoorDropsSelectDialogProcClass", DropsSelectWndProc, 111},
+    {L"TessmoorDropsSelectDialogProcClassMark", DropsSelectWndProc, 4},
     {L"TessmoorStatsDialogProcClass", StatsWndProc, 111},
 };
 

@@ -17,20 +17,12 @@ namespace {
 // The list window of the Groups rollout.
 HWND GroupList(HWND rollout) { return GetWindow(rollout, GW_CHILD); }
 
-std::vector<HWND> Children(HWND window) {
-    WinStandIn::WindowState s;
-    WinStandIn::ReadWindow(window, s);
-    return s.children;
-}
-
 // Row r's controls: the list's children are the four frame bars, then four
 // windows per row.
 HWND RowControl(HWND list, int row, int column) {
     return Children(list).at(static_cast<size_t>(4 + row * 4 + column));
 }
 enum Column { kCheck, kEye, kFrost, kName };
-
-POINT TopLeftIn(HWND parent, HWND child);
 
 // One line per row: check mark, eye, frost, name, and "bold" for the active
 // row's name and "locked" for a name closed to typing.
@@ -60,14 +52,6 @@ std::string Rows(HWND list) {
 int FrameTop(HWND list) {
     HWND top = Children(list).at(2);
     return IsWindowVisible(top) ? TopLeftIn(list, top).y : -1;
-}
-
-POINT TopLeftIn(HWND parent, HWND child) {
-    RECT r{};
-    GetWindowRect(child, &r);
-    POINT p{r.left, r.top};
-    ScreenToClient(parent, &p);
-    return p;
 }
 
 FakeScatterObject WithGroups(int n) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "FakeScatterObject.h"
 #include "host/host_ui.h"
 #include "settings/PluginConfig.h"
@@ -13,6 +15,7 @@
 #include "ui/RolloutList.h"
 #include "win/wide_text.h"
 #include "win/win_system.h"
+#include "win/window_table.h"
 
 class RolloutTest : public ::testing::Test {
 protected:
@@ -52,3 +55,19 @@ protected:
 };
 
 inline HINSTANCE RolloutTest::module = nullptr;
+
+// A window's children, in the order the window table keeps them.
+inline std::vector<HWND> Children(HWND window) {
+    WinStandIn::WindowState s;
+    WinStandIn::ReadWindow(window, s);
+    return s.children;
+}
+
+// Where a child's top-left corner stands in its parent's client area.
+inline POINT TopLeftIn(HWND parent, HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(parent, &p);
+    return p;
+}

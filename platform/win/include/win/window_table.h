@@ -32,15 +32,14 @@ struct WindowState {
     bool verticalScroll = false;
     int scrollMin = 0, scrollMax = 0, scrollPage = 0, scrollPosition = 0;
     bool focused = false;
-    // Combo boxes: the items in list order and the selected index (-1 for none).
+    // Combo and list boxes: the items in list order; combo boxes: the
+    // selected index (-1 for none).
     std::vector<std::wstring> items;
     int selection = -1;
     // The font set with WM_SETFONT, or null.
     HFONT font = nullptr;
     // Tooltip windows: the text of each tool, in the order they were added.
     std::vector<std::wstring> tools;
-    // List boxes: their lines in order.
-    std::vector<std::wstring> items;
     std::vector<HWND> children;  // in creation order
 };
 
