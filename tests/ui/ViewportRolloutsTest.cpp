@@ -17,12 +17,6 @@ using namespace Cobblane;
 
 namespace {
 
-std::vector<HWND> Children(HWND window) {
-    WinStandIn::WindowState s;
-    WinStandIn::ReadWindow(window, s);
-    return s.children;
-}
-
 std::wstring Text(HWND window) {
     wchar_t text[64] = {};
     GetWindowTextW(window, text, 64);
