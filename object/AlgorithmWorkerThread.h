@@ -30,7 +30,9 @@
 
 namespace Cobblane {
 
-class AlgorithmWorkerThread : public IGenerationJob {
+// Final: a job is deleted as this class (the generation state owns it), never
+// through IGenerationJob, whose destructor is protected.
+class AlgorithmWorkerThread final : public IGenerationJob {
 public:
     AlgorithmWorkerThread();
     // Joins the worker if it still runs; the dialog has returned by then.

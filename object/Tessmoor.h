@@ -75,7 +75,8 @@ public:
     explicit Tessmoor(bool loading);
     ~Tessmoor() override;
 
-    // Identity and host overrides.
+    // Identity and host overrides. Interfaces by number stay the host's.
+    using SimpleObject2::GetInterface;
     BaseInterface* GetInterface(Interface_ID id) override;
     void DeleteThis() override { delete this; }
     void GetClassName(MSTR& s) override;

@@ -14,7 +14,9 @@ class ILayer : public ReferenceTarget {
 public:
     explicit ILayer(const MSTR& name) : name_(name), properties_(this) {}
     SClass_ID SuperClassID() override { return LAYER_CLASS_ID; }
-    // Answers its properties interface unless the host is told to fail it.
+    // Answers its properties interface unless the host is told to fail it;
+    // interfaces by number are the reference target's.
+    using ReferenceTarget::GetInterface;
     BaseInterface* GetInterface(Interface_ID id) override;
     // Owned by the layer manager, never deleted for lack of references.
     bool IsAutoDeletable() override { return false; }
