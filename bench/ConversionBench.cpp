@@ -1,7 +1,7 @@
 // object_bench, conversion and export: the samples of a scatter object joined
 // into one mesh per model, made into instanced nodes on layers, and written
-// as a matrix file. Samples are spread over 4 groups and 8 scene models of
-// 12 to 19 triangles.
+// as a matrix file; and the instanced nodes taken out of the scene again.
+// Samples are spread over 4 groups and 8 scene models of 12 to 19 triangles.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchScatter.h"
+#include "host/host_app.h"
 #include "object/Conversion.h"
 #include "object/Tessmoor.h"
 #include "settings/TextUtilities.h"
@@ -31,9 +32,8 @@ TriObject* SmallModel(int faces) {
 }
 
 // A scatter object on its own node with `samples` samples of scene models.
-// The scene keeps it, and the nodes the conversions make, to the end of the
-// process: taking tens of thousands of nodes out of the stand-in's scene is
-// not what is measured.
+// The scene keeps it, and the nodes the conversions make, until a benchmark
+// that measures taking nodes out of the scene closes it.
 Tessmoor* ScatterWith(int64_t samples) {
     Interface* core = GetCOREInterface();
     auto* obj = new Tessmoor(false);
@@ -83,6 +83,46 @@ void ConvertToInstances(benchmark::State& state) {
     SetCounters(state, samples);
 }
 
+// A fresh scene whose scatter object of `samples` samples has been converted
+// to instances, a node a sample on layers per group and model; the nodes the
+// conversion made, in the order it made them.
+std::vector<INode*> ConvertedScene(int64_t samples) {
+    HostApp::ResetScene();
+    Tessmoor* obj = ScatterWith(samples);
+    obj->SetExportFlags(true, true);
+    INode* root = GetCOREInterface()->GetRootNode();
+    const int before = root->NumberOfChildren();
+    obj->ConvertToInstances();
+    std::vector<INode*> made;
+    for (int i = before; i < root->NumberOfChildren(); ++i) made.push_back(root->GetChildNode(i));
+    return made;
+}
+
+// The user deletes the converted nodes, one by one in the order they were made.
+void DeleteConvertedNodes(benchmark::State& state) {
+    const int64_t samples = state.range(0);
+    Interface* core = GetCOREInterface();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<INode*> made = ConvertedScene(samples);
+        state.ResumeTiming();
+        for (INode* node : made) core->DeleteNode(node, FALSE);
+    }
+    SetCounters(state, samples);
+}
+
+// The scene holding the converted nodes is closed: every node goes, first child first.
+void CloseConvertedScene(benchmark::State& state) {
+    const int64_t samples = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ConvertedScene(samples);
+        state.ResumeTiming();
+        HostApp::ResetScene();
+    }
+    SetCounters(state, samples);
+}
+
 void ExportMatrices(benchmark::State& state) {
     const int64_t samples = state.range(0);
     Tessmoor* obj = ScatterWith(samples);
@@ -107,6 +147,18 @@ BENCHMARK(ConvertToInstances)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(DeleteConvertedNodes)
+    ->RangeMultiplier(2)
+    ->Range(12500, 100000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(CloseConvertedScene)
+    ->RangeMultiplier(2)
+    ->Range(12500, 100000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(ExportMatrices)
     ->RangeMultiplier(2)
     ->Range(12500, 100000)
@@ -118,6 +170,11 @@ BENCHMARK(ConvertToMeshPerModel)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertToInstances)
     ->Name("Smoke/ConvertToInstances")
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteConvertedNodes)
+    ->Name("Smoke/DeleteConvertedNodes")
     ->Arg(1000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

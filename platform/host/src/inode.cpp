@@ -1,14 +1,9 @@
 #include "host/inode.h"
 
-#include <algorithm>
-
 #include "host/layer.h"
 
 INode::~INode() {
-    if (layer_) {
-        auto& nodes = layer_->nodes_;
-        nodes.erase(std::remove(nodes.begin(), nodes.end(), this), nodes.end());
-    }
+    if (layer_) layer_->nodes_.Remove(this);
 }
 
 RefTargetHandle INode::GetReference(int i) {
@@ -70,12 +65,11 @@ void INode::AttachChild(INode* child) {
         if (n == child) return;  // would make a cycle
     child->DetachFromParent();
     child->parent_ = this;
-    children_.push_back(child);
+    children_.Append(child);
 }
 
 void INode::DetachFromParent() {
     if (!parent_) return;
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->children_.Remove(this);
     parent_ = nullptr;
 }

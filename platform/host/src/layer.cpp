@@ -28,12 +28,9 @@ bool ILayer::SetName(const MSTR& name) {
 
 bool ILayer::AddToLayer(INode* node) {
     if (!node) return false;
-    if (node->layer_) {
-        auto& old = node->layer_->nodes_;
-        old.erase(std::remove(old.begin(), old.end(), node), old.end());
-    }
+    if (node->layer_) node->layer_->nodes_.Remove(node);
     node->layer_ = this;
-    nodes_.push_back(node);
+    nodes_.Append(node);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "host/reference.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -15,8 +16,7 @@ void EraseOne(std::vector<T*>& list, T* item) {
 ReferenceMaker::~ReferenceMaker() {
     std::vector<ReferenceTarget*> links;
     links.swap(links_);
-    for (ReferenceTarget* target : links)
-        EraseOne(target->dependents_, static_cast<ReferenceMaker*>(this));
+    for (ReferenceTarget* target : links) target->dependents_.Remove(this);
     std::vector<ReferenceTarget*> distinct;
     for (ReferenceTarget* target : links)
         if (std::find(distinct.begin(), distinct.end(), target) == distinct.end())
@@ -31,12 +31,12 @@ RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newtarg, B
     ReferenceTarget* old = GetReference(which);
     if (old == newtarg) return REF_SUCCEED;
     if (old) {
-        EraseOne(old->dependents_, this);
+        old->dependents_.Remove(this);
         EraseOne(links_, old);
     }
     SetReference(which, newtarg);
     if (newtarg && GetReference(which) == newtarg) {
-        newtarg->dependents_.push_back(this);
+        newtarg->dependents_.Append(this);
         links_.push_back(newtarg);
     }
     if (old && delOld) old->MaybeAutoDelete();
@@ -57,22 +57,20 @@ void ReferenceTarget::ClearSlotsOf(ReferenceMaker* maker) {
     for (int i = 0; i < maker->NumRefs(); ++i) {
         if (maker->GetReference(i) == this) {
             maker->SetReference(i, nullptr);
-            EraseOne(dependents_, maker);
+            dependents_.Remove(maker);
             maker->ForgetLink(this);
         }
     }
     // A maker whose slot no longer answers with us (it changed its slots
     // behind the reference system) is unlinked all the same.
-    while (std::find(dependents_.begin(), dependents_.end(), maker) != dependents_.end()) {
-        EraseOne(dependents_, maker);
-        maker->ForgetLink(this);
-    }
+    while (dependents_.Remove(maker)) maker->ForgetLink(this);
 }
 
 std::vector<ReferenceMaker*> ReferenceTarget::GetDependents() const {
     std::vector<ReferenceMaker*> makers;
-    for (ReferenceMaker* m : dependents_)
-        if (std::find(makers.begin(), makers.end(), m) == makers.end()) makers.push_back(m);
+    std::unordered_set<ReferenceMaker*> seen;
+    for (ReferenceMaker* m : dependents_.Items())
+        if (seen.insert(m).second) makers.push_back(m);
     return makers;
 }
 
@@ -83,7 +81,7 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
     notifying_ = true;
     for (ReferenceMaker* maker : GetDependents()) {
         // Earlier dependents may have dropped this one meanwhile.
-        if (std::find(dependents_.begin(), dependents_.end(), maker) == dependents_.end()) continue;
+        if (!dependents_.Contains(maker)) continue;
         PartID part = partID;
         const RefResult r = maker->NotifyRefChanged(changeInt, this, part, message, propagate);
         if (r == REF_STOP) break;
@@ -102,5 +100,5 @@ void ReferenceTarget::NotifyTargetDeleted() {
 }
 
 void ReferenceTarget::MaybeAutoDelete() {
-    if (dependents_.empty() && IsAutoDeletable()) DeleteThis();
+    if (dependents_.Empty() && IsAutoDeletable()) DeleteThis();
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "host/hole_list.h"
 #include "host/matrix3.h"
 #include "host/mtl.h"
 #include "host/object.h"
@@ -69,8 +70,8 @@ public:
                                RefMessage message, BOOL propagate) override;
 
     INode* GetParentNode() { return parent_; }
-    int NumberOfChildren() const { return static_cast<int>(children_.size()); }
-    INode* GetChildNode(int i) { return children_[static_cast<size_t>(i)]; }
+    int NumberOfChildren() const { return static_cast<int>(children_.Size()); }
+    INode* GetChildNode(int i) { return children_.At(static_cast<size_t>(i)); }
     // Re-parents child under this node (out of its old parent).
     void AttachChild(INode* child);
 
@@ -98,7 +99,7 @@ private:
     BOOL animated_ = FALSE;
     ILayer* layer_ = nullptr;
     INode* parent_ = nullptr;
-    std::vector<INode*> children_;
+    HoleList<INode> children_;
 };
 
 using INodeTab = Tab<INode*>;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/hole_list.h"
 #include "host/layer_properties.h"
 #include "host/reference.h"
 
@@ -26,7 +27,7 @@ public:
     bool SetName(const MSTR& name);
     // Moves the node from its layer onto this one.
     bool AddToLayer(INode* node);
-    const std::vector<INode*>& Nodes() const { return nodes_; }
+    const std::vector<INode*>& Nodes() const { return nodes_.Items(); }
     // The layer this one nests under; null at the top.
     ILayer* GetParentLayer() const { return parent_; }
     // False, changing nothing, when parent is this layer or nests under it.
@@ -35,7 +36,7 @@ public:
 private:
     friend class INode;
     MSTR name_;
-    std::vector<INode*> nodes_;
+    HoleList<INode> nodes_;
     ILayer* parent_ = nullptr;
     ILayerProperties properties_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/base_interface.h"
+#include "host/hole_list.h"
 #include "host/interval.h"
 #include "host/types.h"
 
@@ -102,7 +103,7 @@ public:
 
     // The makers that hold this target, each once.
     std::vector<ReferenceMaker*> GetDependents() const;
-    bool HasDependents() const { return !dependents_.empty(); }
+    bool HasDependents() const { return !dependents_.Empty(); }
 
     // Sends REFMSG_TARGET_DELETED to the dependents, then clears every slot
     // that held this target. The host calls it before it deletes a target.
@@ -116,6 +117,7 @@ private:
     friend class ReferenceMaker;
     void ClearSlotsOf(ReferenceMaker* maker);
 
-    std::vector<ReferenceMaker*> dependents_;
+    // One entry per slot link.
+    HoleList<ReferenceMaker> dependents_;
     bool notifying_ = false;
 };
