@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "DialogWatcher.h"
+#include "PanelUser.h"
+#include "UserActions.h"
 #include "SpacingCheck.h"
 #include "host/host_app.h"
 #include "host/host_ui.h"
@@ -19,10 +21,16 @@ namespace {
 
 const wchar_t kModelLayer[] = L"Demo models";
 
-// Where a group's models come from: a library set of the install folder, or
-// one model of the model layer.
+// The preset the user chooses, and the Presets, Generate rollouts' controls.
+const wchar_t kPreset[] = L"Rocky Slope.xml";
+constexpr int kPresetList = 1001;
+constexpr int kSingleThread = 1082, kMultiThread = 1083, kGenerateButton = 1038;
+
+// Where a group's models come from: the preset, a library set of the install
+// folder, or one model of the model layer.
 struct GroupPlan {
     const wchar_t* name;
+    bool fromPreset;
     const wchar_t* librarySet;  // null: layerModel of the model layer
     const wchar_t* layerModel;
     float minDistance, maxDistance, minScale, maxScale;
@@ -31,9 +39,9 @@ struct GroupPlan {
 };
 
 const GroupPlan kPlans[] = {
-    {L"Trees", L"Trees", nullptr, 9.0f, 12.0f, 0.8f, 1.2f, 400, 3, false, false},
-    {L"Rocks", nullptr, L"Rock", 2.5f, 4.0f, 0.6f, 1.4f, 3000, 5, true, false},
-    {L"Grass", nullptr, L"Grass", 0.8f, 1.2f, 0.8f, 1.2f, 20000, 7, true, true},
+    {L"Trees", false, L"Trees", nullptr, 9.0f, 12.0f, 0.8f, 1.2f, 400, 3, false, false},
+    {L"Rocks", true, nullptr, nullptr, 0, 0, 0, 0, 0, 0, false, false},
+    {L"Grass", false, nullptr, L"Grass", 0.8f, 1.2f, 0.8f, 1.2f, 20000, 7, true, true},
 };
 
 void Describe(const Cobblane::Group& group) {
@@ -102,18 +110,77 @@ bool CreateScatterObject(HostSession& session) {
     return true;
 }
 
+bool ChoosePreset(HostSession& session) {
+    HWND presets = RolloutControl(L"Presets", kPresetList);
+    if (!presets || !Driver::Select(presets, kPreset)) {
+        std::printf("The Presets rollout offers no preset \"%s\"\n",
+                    Cobblane::WideToUtf8(kPreset).c_str());
+        return false;
+    }
+    const auto& groups = session.object->groups;
+    std::printf("Chose the preset \"%s\": %zu group%s", Cobblane::WideToUtf8(kPreset).c_str(),
+                groups.size(), groups.size() == 1 ? "" : "s");
+    for (const auto& group : groups) std::printf(" \"%s\"", Cobblane::WideToUtf8(group->name).c_str());
+    std::printf("\n");
+    if (groups.size() != 1 || groups[0]->name != L"Rocks") {
+        std::printf("FAULT: the preset holds one group \"Rocks\"\n");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Clicks the name of row index in the group list: its group becomes active.
+bool SelectRow(HWND list, size_t index) {
+    const std::vector<HWND> names = ChildrenOfClass(list, L"CustEdit");
+    if (index >= names.size()) return false;
+    POINT at = TopLeftIn(list, names[index]);
+    at.x += 5;
+    at.y += 5;
+    return Driver::ClickAt(list, at);
+}
+
+// Presses Add and types the new group's name over the one it was given.
+bool AddGroupNamed(HWND rollout, HWND list, const wchar_t* name) {
+    HWND add = ChildWithText(rollout, L"Button", L"Add");
+    if (!add || !Driver::Click(add)) return false;
+    const std::vector<HWND> names = ChildrenOfClass(list, L"CustEdit");
+    if (names.empty() || !SelectRow(list, names.size() - 1)) return false;
+    const int length = GetWindowTextLengthW(names.back());
+    return Driver::Type(names.back(), std::wstring(static_cast<size_t>(length), L'\b') + name + L"\r");
+}
+
+}  // namespace
+
 bool SetGroups(HostSession& session) {
     Cobblane::Tessmoor& object = *session.object;
+    // Trees above the preset's rocks, grass below them: groups go from wide to
+    // narrow spacing.
+    HWND rollout = RolloutPage(L"Groups");
+    HWND list = rollout ? GetWindow(rollout, GW_CHILD) : nullptr;
+    HWND up = rollout ? ChildWithText(rollout, L"Button", L"Up") : nullptr;
+    if (!list || !up || !AddGroupNamed(rollout, list, L"Trees") || !Driver::Click(up) ||
+        !AddGroupNamed(rollout, list, L"Grass")) {
+        std::printf("The Groups rollout did not take the new groups\n");
+        return false;
+    }
     std::printf("Groups:\n");
-    for (size_t i = 0; i < std::size(kPlans); ++i) {
-        const GroupPlan& plan = kPlans[i];
-        Cobblane::Group* group = i == 0 ? object.ActiveGroup() : object.AddGroup();
-        if (group == nullptr && i == 0 && !object.groups.empty()) group = object.groups[0].get();
+    for (const GroupPlan& plan : kPlans) {
+        Cobblane::Group* group = nullptr;
+        for (const auto& entry : object.groups)
+            if (entry->name == plan.name) group = entry.get();
         if (group == nullptr) {
-            std::printf("The scatter object has no group to set\n");
+            std::printf("The scatter object has no group \"%s\"\n",
+                        Cobblane::WideToUtf8(plan.name).c_str());
             return false;
         }
-        group->name = plan.name;
+        if (plan.fromPreset) {
+            // The quick scene is a tenth of the area.
+            if (session.small) group->limit /= 10;
+            Describe(*group);
+            continue;
+        }
         group->minDistance = plan.minDistance;
         group->maxDistance = plan.maxDistance;
         group->minScale = plan.minScale;
@@ -148,11 +215,20 @@ bool SetGroups(HostSession& session) {
         }
         Describe(*group);
     }
+    for (size_t i = 0; i < std::size(kPlans); ++i)
+        if (i >= object.groups.size() || object.groups[i]->name != kPlans[i].name) {
+            std::printf("FAULT: the groups do not stand in the order Trees, Rocks, Grass\n");
+            return false;
+        }
     return true;
 }
 
 bool Generate(HostSession& session) {
-    std::printf("Generating:\n");
+    // The threading choice reaches the object when Generate is pressed.
+    HWND threads = RolloutControl(L"Generate", session.multithread ? kMultiThread : kSingleThread);
+    HWND generate = RolloutControl(L"Generate", kGenerateButton);
+    if (!threads || !generate || !Driver::Click(threads)) return false;
+    std::printf("Generating (%s):\n", session.multithread ? "parallel areas" : "single thread");
     WinStandIn::ResetEventLog();
     // A host never gives up on a dialog; this one waits long for a slow run.
     WinStandIn::SetWatchdogTimeout(std::chrono::minutes(10));
@@ -160,7 +236,7 @@ bool Generate(HostSession& session) {
     user.OnDialog(Cobblane::IDD_GENERATING_PROGRESS)
         .WaitUntilEnabled(IDOK)
         .Click(IDOK);
-    session.object->Generate(false);
+    Driver::Click(generate);
     user.Done();
     for (const WinStandIn::MessageBoxRecord& box : WinStandIn::MessageBoxes())
         std::printf("Message box \"%s\": %s\n", Cobblane::WideToUtf8(box.caption).c_str(),
@@ -182,7 +258,7 @@ bool EditObject(HostSession& session) {
         return false;
     }
     session.editing = true;
-    std::printf("\nEditing \"%s\": the command panel holds", 
+    std::printf("Editing \"%s\": the command panel holds",
                 Cobblane::WideToUtf8(session.objectNode->GetName()).c_str());
     for (size_t i = 0; i < pages.size(); ++i)
         std::printf("%s \"%s\"%s", i == 0 ? "" : ",", Cobblane::WideToUtf8(pages[i].title).c_str(),

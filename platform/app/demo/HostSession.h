@@ -42,15 +42,21 @@ bool BuildScene(HostSession& session);
 // Creates a scatter object from the module's class, shows it through a node
 // and picks the terrain as its target.
 bool CreateScatterObject(HostSession& session);
-// Trees from the install folder's library, rocks on the mask's patches and
-// grass between them from the model layer.
-bool SetGroups(HostSession& session);
-// Presses Generate: the progress dialog runs with the terminal showing its
-// bar, and a scripted user presses OK once it is enabled.
-bool Generate(HostSession& session);
 // Selects the object for editing: the host opens its rollouts in the command
 // panel. Prints the rollouts.
 bool EditObject(HostSession& session);
+// Picks the install folder's "Rocky Slope" preset in the Presets rollout: its
+// one group "Rocks" replaces the object's groups.
+bool ChoosePreset(HostSession& session);
+// With the Groups rollout, adds "Trees" above the rocks and "Grass" below
+// them (Add, a click on the new name, typing, Up); then trees take the
+// install folder's library set and grass, between the mask's patches, a model
+// of the model layer.
+bool SetGroups(HostSession& session);
+// Chooses the threading and presses Generate in the Generate rollout: the
+// progress dialog runs with the terminal showing its bar, and a scripted user
+// presses OK once it is enabled.
+bool Generate(HostSession& session);
 // Ends the edit: the rollouts hand their values to the object and close.
 bool EndEdit(HostSession& session);
 // Prints each group's count, time and spacing check; false when a pair of

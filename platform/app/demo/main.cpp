@@ -1,14 +1,17 @@
 // cobblane_demo: a headless host session. Loads the Tessmoor module as the
-// host does, builds a scene, creates a scatter object with three groups,
-// generates through the progress dialog (a scripted user presses OK) and
-// checks the spacing of the result; saves and reloads the scene and renders
-// one frame through the Glimwell instancer. Pictures of the viewport and the
+// host does, builds a scene, creates a scatter object and edits it through
+// its rollouts as a user would: chooses a preset, adds groups, generates
+// through the progress dialog (a scripted user presses OK), converts the
+// copies to meshes and exports their matrices; saves and reloads the scene,
+// renders one frame through the Glimwell instancer and checks the spacing of
+// the result. Pictures of the viewport and the
 // command panel go to the output folder (build/demo by default).
 //
 //   cobblane_demo [--multithread] [--small] [--out FOLDER]
 #include <cstdio>
 #include <cstring>
 
+#include "Editing.h"
 #include "HostSession.h"
 #include "Pictures.h"
 #include "RenderFrame.h"
@@ -32,9 +35,10 @@ int main(int argc, char** argv) {
     std::printf("Cobblane demo\n\n");
     // The user's steps, in order; each later step needs the earlier ones.
     using Step = bool (*)(demo::HostSession&);
-    const Step steps[] = {demo::LoadModules,   demo::BuildScene, demo::CreateScatterObject,
-                          demo::SetGroups,     demo::Generate,   demo::EditObject,
-                          demo::WritePictures, demo::EndEdit,    demo::SaveAndReload,
+    const Step steps[] = {demo::LoadModules,    demo::BuildScene,     demo::CreateScatterObject,
+                          demo::EditObject,     demo::ChoosePreset,   demo::SetGroups,
+                          demo::Generate,       demo::WritePictures,  demo::ConvertToMeshes,
+                          demo::ExportMatrices, demo::EndEdit,        demo::SaveAndReload,
                           demo::RenderFrame};
     bool ok = true;
     for (Step step : steps)
