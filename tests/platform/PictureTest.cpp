@@ -360,6 +360,30 @@ TEST_F(PanelPictureTest, ControlsShowTheirStateTextAndEnabling) {
                 << x << "," << y;
 }
 
+TEST_F(PanelPictureTest, AComboBoxShowsItsSelectedItem) {
+    HWND combo = Child(L"ComboBox", L"", 0, 10, 10, 100, 60, 1);
+    for (const wchar_t* item : {L"Box", L"Plane"})
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    // Where the field's text begins: inside the sunken edge, centred in 14 rows.
+    const int x = 5 + 10 + 3, y = 5 + 10 + (14 - kGlyphHeight) / 2;
+    auto shows = [&](const Image& image, wchar_t first) {
+        for (int gy = 0; gy < kGlyphHeight; ++gy)
+            for (int gx = 0; gx < kGlyphWidth; ++gx)
+                if ((image.At(x + gx, y + gy) == kPanelText) != GlyphPixel(first, gx, gy))
+                    return false;
+        return true;
+    };
+    Image none(170, 130, Rgb{});
+    DrawWindowTree(none, root, 5, 5);
+    EXPECT_FALSE(AnyPixel(none, x, y, x + 60, y + kGlyphHeight, kPanelText)) << "no selection";
+
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    Image picked(170, 130, Rgb{});
+    DrawWindowTree(picked, root, 5, 5);
+    EXPECT_TRUE(shows(picked, L'P'));
+    EXPECT_FALSE(shows(picked, L'B'));
+}
+
 TEST(PanelPicture, NoPanelGivesNoPictureAndBadHandlesDrawNothing) {
     EXPECT_EQ(DrawCommandPanel().Width(), 0);
     Image image(10, 10, Rgb{7, 7, 7});

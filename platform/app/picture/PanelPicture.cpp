@@ -133,6 +133,19 @@ void DrawImageTile(Image& image, HANDLE shown, const Box& b) {
     DrawText(image, tile.left + 2, tile.MiddleY(), name, kDarkEdge, tile.right - 1);
 }
 
+// What a combo box's field shows: its selected item, else its own text.
+std::wstring ComboText(HWND combo, const std::wstring& own) {
+    const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (selected < 0) return own;
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    if (length < 0) return own;
+    std::wstring item(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                 reinterpret_cast<LPARAM>(item.data()));
+    item.resize(static_cast<size_t>(length));
+    return item;
+}
+
 void DrawScrollBar(Image& image, const WinStandIn::WindowState& s, const Box& b) {
     const Box bar{b.right - 12, b.top, b.right, b.bottom};
     image.FillRect(bar.left, bar.top, bar.right, bar.bottom, {232, 230, 226});
@@ -172,7 +185,8 @@ void Draw(Image& image, HWND window, int dx, int dy) {
         const Box drop{field.right - 13, field.top + 1, field.right - 1, field.bottom - 1};
         Raised(image, drop);
         Arrow(image, drop, false, text);
-        DrawText(image, field.left + 3, field.MiddleY(), s.text, text, drop.left - 1);
+        DrawText(image, field.left + 3, field.MiddleY(), ComboText(window, s.text), text,
+                 drop.left - 1);
     } else if (cls == L"ListBox") {
         Sunken(image, b, kFieldBack);
         DrawText(image, b.left + 3, b.top + 3, s.text, text, b.right - 2);
