@@ -32,9 +32,11 @@ void ForEachCopy(const Cobblane::Tessmoor& object, Visit visit) {
     }
 }
 
-void PrintMessageBoxes() {
+// The error boxes the command showed.
+void PrintErrorBoxes() {
     for (const WinStandIn::MessageBoxRecord& box : WinStandIn::MessageBoxes())
-        std::printf("Message box \"%s\": %s\n", Cobblane::WideToUtf8(box.caption).c_str(),
+        if (box.caption == L"Error")
+            std::printf("Message box \"%s\": %s\n", Cobblane::WideToUtf8(box.caption).c_str(),
                     Cobblane::WideToUtf8(box.text).c_str());
 }
 
@@ -50,7 +52,7 @@ bool ConvertToMeshes(HostSession& session) {
     const int nodesBefore = root->NumberOfChildren();
     WinStandIn::ResetEventLog();
     Driver::Click(toMesh);
-    PrintMessageBoxes();
+    PrintErrorBoxes();
 
     const Cobblane::Tessmoor& object = *session.object;
     size_t expected = 0;
@@ -75,23 +77,27 @@ bool ExportMatrices(HostSession& session) {
     std::error_code failed;
     std::filesystem::create_directories(session.outputDir, failed);
     const std::filesystem::path path = std::filesystem::absolute(session.outputDir) / "matrices.txt";
+    const bool replacing = std::filesystem::exists(path);
     WinStandIn::ResetEventLog();
     {
         Driver::ScriptedUser user;
         user.ChooseFile(path.wstring());
+        // The dialog asks before it replaces a file.
+        if (replacing) user.AnswerBox(IDYES);
         Driver::Click(exportButton);
         if (!user.Finished()) {
             std::printf("The export asked no file: %s\n", user.Pending().c_str());
             return false;
         }
     }
-    PrintMessageBoxes();
+    PrintErrorBoxes();
     size_t expected = 0;
     ForEachCopy(*session.object, [&](size_t) { ++expected; });
     std::ifstream in(path);
     size_t lines = 0;
     for (std::string line; std::getline(in, line);) lines += line.empty() ? 0 : 1;
-    std::printf("Exported %zu matrices -> %s (%s)\n", lines, path.c_str(),
+    std::printf("Exported %zu matrices -> %s%s (%s)\n", lines, path.c_str(),
+                replacing ? ", replacing the earlier file" : "",
                 lines == expected ? "ok, one per copy" : "FAULT");
     return lines == expected;
 }

@@ -5,6 +5,7 @@
 
 #include "DialogWatcher.h"
 #include "PanelUser.h"
+#include "ViewportPicture.h"
 #include "UserActions.h"
 #include "SpacingCheck.h"
 #include "host/host_app.h"
@@ -99,14 +100,12 @@ bool CreateScatterObject(HostSession& session) {
     }
     session.object = static_cast<Cobblane::Tessmoor*>(made);
     session.objectNode = core->CreateObjectNode(session.object);
-    session.object->ReplaceReference(Cobblane::Tessmoor::TARGET_REF, session.terrain.node);
-    const Cobblane::GenerationOptions& options = session.object->generation.options;
-    session.object->SetGenerationOptions(options.convexHull, session.multithread,
-                                         options.useCollisionObjects, options.tryLimit);
-    std::printf("Created scatter object \"%s\" on target \"%s\" (%s)\n",
-                Cobblane::WideToUtf8(session.objectNode->GetName()).c_str(),
-                Cobblane::WideToUtf8(session.terrain.node->GetName()).c_str(),
-                session.multithread ? "parallel areas" : "single thread");
+    // The host draws the new node in its viewport, which has the object build
+    // its mesh (until then its target cannot be picked).
+    const TimeValue now = core->GetTime();
+    Picture::DrawTopView(Picture::RenderMeshWorldBox(session.terrain.node, now), 64, now);
+    std::printf("Created scatter object \"%s\"\n",
+                Cobblane::WideToUtf8(session.objectNode->GetName()).c_str());
     return true;
 }
 

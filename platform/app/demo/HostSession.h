@@ -26,6 +26,8 @@ struct HostSession {
     std::unique_ptr<PluginModule> instancer;
     Terrain terrain;
     Cobblane::Tessmoor* object = nullptr;
+    // The "Top" viewport, looking down on the terrain.
+    HWND viewport = nullptr;
     // While the object is being edited: its rollouts stand in the command panel.
     bool editing = false;
     INode* objectNode = nullptr;
@@ -39,8 +41,8 @@ struct HostSession {
 bool LoadModules(HostSession& session);
 // The terrain with its masked material, and the model layer.
 bool BuildScene(HostSession& session);
-// Creates a scatter object from the module's class, shows it through a node
-// and picks the terrain as its target.
+// Creates a scatter object from the module's class and shows it through a
+// node.
 bool CreateScatterObject(HostSession& session);
 // Selects the object for editing: the host opens its rollouts in the command
 // panel. Prints the rollouts.

@@ -1,6 +1,7 @@
 // cobblane_demo: a headless host session. Loads the Tessmoor module as the
 // host does, builds a scene, creates a scatter object and edits it through
-// its rollouts as a user would: chooses a preset, adds groups, generates
+// its rollouts as a user would: picks the target in a viewport, chooses a
+// preset, adds groups, generates
 // through the progress dialog (a scripted user presses OK), converts the
 // copies to meshes and exports their matrices; saves and reloads the scene,
 // renders one frame through the Glimwell instancer and checks the spacing of
@@ -16,6 +17,7 @@
 #include "Pictures.h"
 #include "RenderFrame.h"
 #include "SceneReload.h"
+#include "Viewport.h"
 
 int main(int argc, char** argv) {
     demo::HostSession session;
@@ -35,11 +37,11 @@ int main(int argc, char** argv) {
     std::printf("Cobblane demo\n\n");
     // The user's steps, in order; each later step needs the earlier ones.
     using Step = bool (*)(demo::HostSession&);
-    const Step steps[] = {demo::LoadModules,    demo::BuildScene,     demo::CreateScatterObject,
-                          demo::EditObject,     demo::ChoosePreset,   demo::SetGroups,
-                          demo::Generate,       demo::WritePictures,  demo::ConvertToMeshes,
-                          demo::ExportMatrices, demo::EndEdit,        demo::SaveAndReload,
-                          demo::RenderFrame};
+    const Step steps[] = {demo::LoadModules,     demo::BuildScene,     demo::OpenViewport,
+                          demo::CreateScatterObject, demo::EditObject, demo::PickTarget,
+                          demo::ChoosePreset,    demo::SetGroups,      demo::Generate,
+                          demo::WritePictures,   demo::ConvertToMeshes, demo::ExportMatrices,
+                          demo::EndEdit,         demo::SaveAndReload,  demo::RenderFrame};
     bool ok = true;
     for (Step step : steps)
         if (!(ok = step(session))) break;
