@@ -164,6 +164,22 @@ bool SetGroups(HostSession& session) {
         std::printf("The Groups rollout did not take the new groups\n");
         return false;
     }
+    // The Active Group Parameters rollout stores its controls into the active
+    // group, so the values set here go to groups while they are not active:
+    // the rocks first (a tenth of the count on the quick scene's tenth of the
+    // area), then, with the rocks made active, the others.
+    size_t rocksRow = object.groups.size();
+    for (size_t i = 0; i < object.groups.size(); ++i)
+        if (object.groups[i]->name == L"Rocks") rocksRow = i;
+    if (rocksRow == object.groups.size()) {
+        std::printf("The preset's rocks are gone\n");
+        return false;
+    }
+    if (session.small) object.groups[rocksRow]->limit /= 10;
+    if (!SelectRow(list, rocksRow) || object.ActiveGroupIndex() != static_cast<int>(rocksRow)) {
+        std::printf("A click on the rocks did not make them the active group\n");
+        return false;
+    }
     std::printf("Groups:\n");
     for (const GroupPlan& plan : kPlans) {
         Cobblane::Group* group = nullptr;
@@ -175,8 +191,6 @@ bool SetGroups(HostSession& session) {
             return false;
         }
         if (plan.fromPreset) {
-            // The quick scene is a tenth of the area.
-            if (session.small) group->limit /= 10;
             Describe(*group);
             continue;
         }
