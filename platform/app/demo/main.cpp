@@ -1,9 +1,10 @@
 // cobblane_demo: a headless host session. Loads the Tessmoor module as the
 // host does, builds a scene, creates a scatter object and edits it through
 // its rollouts as a user would: picks the target in a viewport, chooses a
-// preset, adds groups, generates
-// through the progress dialog (a scripted user presses OK), converts the
-// copies to meshes and exports their matrices; saves and reloads the scene,
+// preset, adds groups, generates through the progress dialog (a scripted user
+// presses OK), deletes an area in the viewport and undoes it, deletes a brush
+// stroke and regenerates its hole, converts the copies to meshes and exports
+// their matrices; saves and reloads the scene,
 // renders one frame through the Glimwell instancer and checks the spacing of
 // the result. Pictures of the viewport and the
 // command panel go to the output folder (build/demo by default).
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Deleting.h"
 #include "Editing.h"
 #include "HostSession.h"
 #include "Pictures.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     const Step steps[] = {demo::LoadModules,     demo::BuildScene,     demo::OpenViewport,
                           demo::CreateScatterObject, demo::EditObject, demo::PickTarget,
                           demo::ChoosePreset,    demo::SetGroups,      demo::Generate,
+                          demo::DeleteArea,      demo::UndoDeletion,   demo::BrushStroke,
+                          demo::RegenerateAffectedAreas,
                           demo::WritePictures,   demo::ConvertToMeshes, demo::ExportMatrices,
                           demo::EndEdit,         demo::SaveAndReload,  demo::RenderFrame};
     bool ok = true;
