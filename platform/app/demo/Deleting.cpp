@@ -55,20 +55,42 @@ std::vector<IPoint2> Path(IPoint2 from, IPoint2 to, int step) {
     return path;
 }
 
-// The area drag: from the lower right of a rectangle over x 10-50 % and
-// y 20-70 % of the terrain to its upper left, as a user drags it.
+// Where the user drags and paints, in fractions of the terrain's box.
+struct Span {
+    float u0, v0, u1, v1;
+};
+// The area drag: a fifth of the terrain, from its lower right corner on
+// screen to its upper left.
+constexpr Span kArea{0.5f, 0.2f, 0.1f, 0.7f};
+// The brush stroke: across the terrain near its far edge.
+constexpr Span kStroke{0.1f, 0.8f, 0.9f, 0.8f};
+
 std::vector<IPoint2> AreaDrag(const HostSession& session) {
-    return Path(TerrainPixel(session, 0.5f, 0.2f), TerrainPixel(session, 0.1f, 0.7f), 20);
+    return Path(TerrainPixel(session, kArea.u0, kArea.v0),
+                TerrainPixel(session, kArea.u1, kArea.v1), 20);
 }
 
-// The brush stroke: across the terrain at 80 % of its depth, from 10 % to
-// 90 % of its width, a move every 8 pixels. The press point is moved to as
-// well, since the brush paints on moves.
+// A move every 8 pixels. The press point is moved to as well, since the
+// brush paints on moves.
 std::vector<IPoint2> BrushPath(const HostSession& session) {
-    std::vector<IPoint2> path =
-        Path(TerrainPixel(session, 0.1f, 0.8f), TerrainPixel(session, 0.9f, 0.8f), 8);
+    std::vector<IPoint2> path = Path(TerrainPixel(session, kStroke.u0, kStroke.v0),
+                                     TerrainPixel(session, kStroke.u1, kStroke.v1), 8);
     path.insert(path.begin(), path.front());
     return path;
+}
+
+// "x 20 to 100 and y 40 to 140" (or "x 20 to 180 at y 160" for a line): the
+// span in world units.
+void PrintSpan(const HostSession& session, const Span& span) {
+    const Box3 box = TerrainBox(session);
+    const Point3 extent = box.pmax - box.pmin;
+    const float x0 = box.pmin.x + span.u0 * extent.x, x1 = box.pmin.x + span.u1 * extent.x;
+    const float y0 = box.pmin.y + span.v0 * extent.y, y1 = box.pmin.y + span.v1 * extent.y;
+    std::printf("x %.0f to %.0f", std::min(x0, x1), std::max(x0, x1));
+    if (y0 == y1)
+        std::printf(" at y %.0f", y0);
+    else
+        std::printf(" and y %.0f to %.0f", std::min(y0, y1), std::max(y0, y1));
 }
 
 // A copy's world position: its translation under the object's node.
@@ -242,13 +264,10 @@ bool DeleteArea(HostSession& session) {
     HostApp::ViewportDragPath(session.viewport, drag);
     if (!FinishTool(button, L"Delete Area")) return false;
 
-    const Box3 box = TerrainBox(session);
-    const Point3 extent = box.pmax - box.pmin;
-    std::printf("Delete Area: dragged from pixel %d,%d to %d,%d in the Top viewport, over x %.0f to "
-                "%.0f and y %.0f to %.0f of the terrain\n",
-                from.x, from.y, to.x, to.y, box.pmin.x + 0.1f * extent.x,
-                box.pmin.x + 0.5f * extent.x, box.pmin.y + 0.2f * extent.y,
-                box.pmin.y + 0.7f * extent.y);
+    std::printf("Delete Area: dragged from pixel %d,%d to %d,%d in the Top viewport, over ", from.x,
+                from.y, to.x, to.y);
+    PrintSpan(session, kArea);
+    std::printf(" of the terrain\n");
     if (!ShownCounts(session, after)) return false;
     std::printf("  ");
     const int lost = PrintLosses(before, after);
@@ -328,13 +347,11 @@ bool BrushStroke(HostSession& session) {
     HostApp::ViewportDragPath(session.viewport, path);
     if (!FinishTool(button, L"Delete Brush")) return false;
 
-    const Box3 box = TerrainBox(session);
-    const Point3 extent = box.pmax - box.pmin;
     std::printf("\nDelete Brush: a stroke of %zu moves with a brush of %.1f from pixel %d,%d to "
-                "%d,%d, across x %.0f to %.0f at y %.0f\n",
-                path.size(), size, path.front().x, path.front().y, path.back().x, path.back().y,
-                box.pmin.x + 0.1f * extent.x, box.pmin.x + 0.9f * extent.x,
-                box.pmin.y + 0.8f * extent.y);
+                "%d,%d, across ",
+                path.size(), size, path.front().x, path.front().y, path.back().x, path.back().y);
+    PrintSpan(session, kStroke);
+    std::printf(" of the terrain\n");
     if (!ShownCounts(session, after)) return false;
     std::printf("  ");
     const int lost = PrintLosses(before, after);
