@@ -55,6 +55,9 @@ TEST_F(TessmoorModuleTest, ExportsDescribeOneClassOfTheRightVersion) {
     EXPECT_EQ(desc->ClassID(), Class_ID(0x5de96704, 0x47bf1311));
     EXPECT_EQ(ClassDirectory::FindClass(GEOMOBJECT_CLASS_ID, desc->ClassID()), desc);
     EXPECT_TRUE(WinStandIn::ThreadLibraryCallsDisabled(module->Handle()));
+    WinStandIn::CursorImage toolCursor;
+    EXPECT_TRUE(WinStandIn::LoadCursorResource(module->Handle(), 112, toolCursor))
+        << "the cursor file travels beside the module";
 
     // Initialised: the window classes live until shutdown.
     EXPECT_EQ(WinStandIn::WindowClasses(module->Handle()), kWindowClasses);

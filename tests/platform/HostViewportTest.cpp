@@ -130,7 +130,10 @@ TEST_F(ViewportTest, PromptsAndCursorsStackAndCount) {
 
     const size_t live = HostApp::LiveCursors();
     EXPECT_EQ(UI::MouseCursors::LoadMouseCursor(nullptr, 112), nullptr);
-    HCURSOR cursor = UI::MouseCursors::LoadMouseCursor(reinterpret_cast<HINSTANCE>(this), 112);
+    HINSTANCE module =
+        WinStandIn::RegisterModule("Tessmoor", COBBLANE_SOURCE_DIR "/resources/Tessmoor.rc");
+    HCURSOR cursor = UI::MouseCursors::LoadMouseCursor(module, 112);
+    WinStandIn::UnregisterModule(module);
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(HostApp::LoadedCursorId(cursor), 112);
     HCURSOR before = SetCursor(cursor);

@@ -1,14 +1,17 @@
 // Cursors loaded through the host, and the screen's one cursor.
 #include <map>
+#include <utility>
 
 #include "host/mouse_cursors.h"
 #include "host/viewports.h"
+#include "win/win_system.h"
 
 namespace {
 
 struct CursorRecord {
     HINSTANCE module;
     int id;
+    WinStandIn::CursorImage image;
 };
 
 struct CursorState {
@@ -28,8 +31,10 @@ namespace UI {
 namespace MouseCursors {
 
 HCURSOR LoadMouseCursor(HINSTANCE module, int id) {
-    if (!module) return nullptr;
-    auto* record = new CursorRecord{module, id};
+    WinStandIn::CursorImage image;
+    if (!module || id < 0 || !WinStandIn::LoadCursorResource(module, static_cast<UINT>(id), image))
+        return nullptr;
+    auto* record = new CursorRecord{module, id, std::move(image)};
     HCURSOR cursor = reinterpret_cast<HCURSOR>(record);
     Cursors().live[cursor] = record;
     return cursor;
@@ -65,6 +70,13 @@ size_t LiveCursors() { return Cursors().live.size(); }
 int LoadedCursorId(HCURSOR cursor) {
     auto it = Cursors().live.find(cursor);
     return it == Cursors().live.end() ? -1 : it->second->id;
+}
+
+bool LoadedCursorImage(HCURSOR cursor, WinStandIn::CursorImage& image) {
+    auto it = Cursors().live.find(cursor);
+    if (it == Cursors().live.end()) return false;
+    image = it->second->image;
+    return true;
 }
 
 }  // namespace HostApp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cursor_file.h"
 #include "resource_script.h"
 #include "win/window_table.h"
 #include "win_state.h"
@@ -41,6 +42,7 @@ HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScr
     record->name = name;
     ReadStringTables(resourceScript, record->strings);
     ReadDialogTemplates(resourceScript, record->dialogs);
+    ReadCursorFiles(resourceScript, record->cursors);
     std::lock_guard<std::mutex> guard(Win().lock);
     Win().modules.push_back(std::move(record));
     return reinterpret_cast<HINSTANCE>(Win().modules.back().get());
@@ -53,6 +55,19 @@ void UnregisterModule(HINSTANCE module) {
                    list.begin(), list.end(),
                    [&](const auto& r) { return reinterpret_cast<HINSTANCE>(r.get()) == module; }),
                list.end());
+}
+
+bool LoadCursorResource(HINSTANCE module, UINT id, CursorImage& image) {
+    std::vector<uint8_t> file;
+    {
+        std::lock_guard<std::mutex> guard(Win().lock);
+        ModuleRecord* record = FindModule(module);
+        if (!record) return false;
+        auto it = record->cursors.find(id);
+        if (it == record->cursors.end()) return false;
+        file = it->second;
+    }
+    return DecodeCursorFile(file, image);
 }
 
 size_t LiveModules() {

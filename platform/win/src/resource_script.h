@@ -11,11 +11,16 @@
 // RADIOBUTTON, AUTORADIOBUTTON, STATE3, AUTO3STATE, GROUPBOX, EDITTEXT,
 // COMBOBOX, LISTBOX, SCROLLBAR, ICON). Ids and styles are numbers, the
 // Windows names of styles and button ids, or names given by #define.
-// Other statements and blocks are skipped. The file is UTF-8.
+// Cursors are statements
+//   112 CURSOR "Tool.cur"
+// naming a cursor file beside the script. Other statements and blocks are
+// skipped. The file is UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dialog_template.h"
 #include "win/types.h"
@@ -26,3 +31,7 @@ bool ReadStringTables(const std::string& path, std::map<UINT, std::wstring>& str
 // False when the file cannot be read. A template that does not parse (an
 // unknown statement or style name, a missing field) is left out whole.
 bool ReadDialogTemplates(const std::string& path, std::map<UINT, DialogTemplate>& dialogs);
+
+// False when the script cannot be read. Each cursor file is read whole; one
+// that cannot be read is left out, as is a statement that does not parse.
+bool ReadCursorFiles(const std::string& path, std::map<UINT, std::vector<uint8_t>>& cursors);

@@ -27,6 +27,8 @@ struct ModuleRecord {
     std::string name;
     std::map<UINT, std::wstring> strings;
     std::map<UINT, DialogTemplate> dialogs;
+    // Cursor files by resource id, as read from the resource script's folder.
+    std::map<UINT, std::vector<uint8_t>> cursors;
     bool threadCallsDisabled = false;
 };
 

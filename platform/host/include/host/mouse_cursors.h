@@ -8,8 +8,9 @@
 namespace UI {
 namespace MouseCursors {
 
-// A new cursor from the module's cursor resource id; null without a module.
-// Each one goes back with DestroyCursor.
+// A new cursor from the module's cursor resource id; null without a module,
+// or when the module has no such cursor or its cursor is damaged. Each one
+// goes back with DestroyCursor.
 HCURSOR LoadMouseCursor(HINSTANCE module, int id);
 
 }  // namespace MouseCursors

@@ -8,6 +8,7 @@
 
 #include "host/ipoint.h"
 #include "host/types.h"
+#include "win/win_system.h"
 
 class ViewExp;
 
@@ -53,5 +54,7 @@ HCURSOR ShownCursor();
 int CursorDisplayCounter();
 size_t LiveCursors();
 int LoadedCursorId(HCURSOR cursor);
+// The image a live cursor was loaded with; false for another handle.
+bool LoadedCursorImage(HCURSOR cursor, WinStandIn::CursorImage& image);
 
 }  // namespace HostApp

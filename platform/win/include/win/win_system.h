@@ -10,12 +10,26 @@
 
 namespace WinStandIn {
 
-// A module handle for a loaded library, with the string table and dialog
-// templates of its resource script (a missing or unreadable script gives
-// none).
+// A module handle for a loaded library, with the string table, dialog
+// templates and cursors of its resource script (a missing or unreadable
+// script gives none).
 HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScript);
 void UnregisterModule(HINSTANCE module);
 bool ThreadLibraryCallsDisabled(HINSTANCE module);
+
+// A cursor image: its size, the hot spot in pixels from the top left, and
+// its pixels (0xAARRGGBB, straight alpha, rows from the top).
+struct CursorImage {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<uint32_t> pixels;
+};
+// The module's cursor resource id at the system cursor size; false when the
+// module is not registered, has no such cursor, or its cursor file is
+// damaged (the image is then left alone).
+bool LoadCursorResource(HINSTANCE module, UINT id, CursorImage& image);
 
 struct MessageBoxRecord {
     HWND owner;
