@@ -13,6 +13,7 @@
 #include "fixtures/ModelShapes.h"
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
+#include "ui/DeleteModes.h"
 
 using namespace Cobblane;
 
@@ -41,36 +42,6 @@ Mesh UnitBox() {
     mesh.setNumFaces(12);
     for (int f = 0; f < 12; ++f) mesh.getFace(f).setVerts(faces[f][0], faces[f][1], faces[f][2]);
     return mesh;
-}
-
-// The rectangle's volume as the area tool builds it from the view's rays.
-SelectionVolume BuildVolume(const ViewExp& view, float x0, float y0, float x1, float y1) {
-    Matrix3 affine;
-    view.GetAffineTM(affine);
-    const Point3 eye = Inverse(affine).GetTrans();
-    const float xmin = std::min(x0, x1), xmax = std::max(x0, x1);
-    const float ymin = std::min(y0, y1), ymax = std::max(y0, y1);
-    Ray r[4];
-    view.MapScreenToWorldRay(xmin, ymin, r[0]);
-    view.MapScreenToWorldRay(xmin, ymax, r[1]);
-    view.MapScreenToWorldRay(xmax, ymax, r[2]);
-    view.MapScreenToWorldRay(xmax, ymin, r[3]);
-    SelectionVolume volume;
-    if ((r[0].p - eye).LengthSquared() < 1e-6f) {
-        volume.origin = eye;
-        for (int i = 0; i < 4; ++i)
-            volume.planes.push_back(
-                {eye, -Normalize(CrossProd(Normalize(r[i].dir), Normalize(r[(i + 1) % 4].dir)))});
-    } else {
-        volume.orthographic = true;
-        volume.origin = r[0].p;
-        volume.direction = r[0].dir;
-        for (int i = 0; i < 4; ++i)
-            volume.planes.push_back(
-                {r[i].p,
-                 -Normalize(CrossProd(Normalize(r[i].dir), Normalize(r[(i + 1) % 4].p - r[i].p)))});
-    }
-    return volume;
 }
 
 class DeletionStateTest : public ::testing::Test {
@@ -128,16 +99,25 @@ protected:
         view.MapScreenToWorldRay(x, y, ray);
         return ray;
     }
+    // The volume the area tool builds for a drag between two screen points.
+    static SelectionVolume Drag(ViewExp& view, float x0, float y0, float x1, float y1) {
+        SelectionVolume volume;
+        EXPECT_TRUE(SelectModelsInAreaProc::BuildVolume(
+            view, IPoint2(std::lround(x0), std::lround(y0)),
+            IPoint2(std::lround(x1), std::lround(y1)), volume));
+        return volume;
+    }
+
     // The volume of the screen rectangle spanned by two world points.
-    SelectionVolume Around(const ViewExp& view, const Point3& a, const Point3& b) {
+    SelectionVolume Around(ViewExp& view, const Point3& a, const Point3& b) {
         float x0, y0, x1, y1;
         Screen(view, a, x0, y0);
         Screen(view, b, x1, y1);
-        return BuildVolume(view, x0, y0, x1, y1);
+        return Drag(view, x0, y0, x1, y1);
     }
 
     // The screen rectangle around the projections of the points, with a margin.
-    SelectionVolume Enclosing(const ViewExp& view, std::initializer_list<Point3> points) {
+    SelectionVolume Enclosing(ViewExp& view, std::initializer_list<Point3> points) {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (const Point3& p : points) {
             float x, y;
@@ -147,7 +127,7 @@ protected:
             x1 = std::max(x1, x + 10);
             y1 = std::max(y1, y + 10);
         }
-        return BuildVolume(view, x0, y0, x1, y1);
+        return Drag(view, x0, y0, x1, y1);
     }
 
     Interface* core = GetCOREInterface();
@@ -287,11 +267,12 @@ TEST_F(DeletionStateTest, VolumeTable) {
                                            {6, 0, -1.5f}});
          },
          true, {4, 5}, 1},
-        {"a click without a drag", [] {},
+        {"planes without a normal, as a rectangle without area spans", [] {},
          [&] {
-             float x, y;
-             Screen(top, {-4, 0, 0.5f}, x, y);
-             return BuildVolume(top, x, y, x, y);
+             SelectionVolume volume;
+             volume.origin = Point3(0, 0, 50);
+             volume.planes.assign(4, VolumePlane{volume.origin, Point3(0, 0, 0)});
+             return volume;
          },
          true, {}, 0},
         {"a drag over nothing", [] {}, [&] { return Around(top, {-3, 5, 0}, {3, 9, 0}); }, true,
