@@ -7,7 +7,9 @@
 
 namespace Driver {
 
-// One line per window, children indented by two spaces in creation order:
+// One line per window, children indented by two spaces in z order, topmost
+// first (a new child goes to the bottom, so this is creation order until a
+// window is moved with SetWindowPos):
 //   class [id N] "text" at x,y size WxH enabled|disabled visible|hidden
 // then, where they apply, "checked"/"unchecked" for check and radio buttons,
 // "default" for a default push button, "image \"file\"" for a button's or
