@@ -14,6 +14,7 @@
 #include "WindowDump.h"
 #include "win/event_log.h"
 #include "win/win_system.h"
+#include "win/window_table.h"
 #include "win_api.h"
 
 namespace {
@@ -170,6 +171,40 @@ TEST_F(DriverTest, AClickOnADisabledButtonIsReported) {
     EXPECT_EQ(Open(), 0);
     EXPECT_TRUE(user.Finished());
     EXPECT_EQ(user.Pending(), "click control 1 found no enabled target; ");
+}
+
+TEST_F(DriverTest, OwnStepsActOnceInTheirTurnAndReportWhatFailed) {
+    FakeRun r;
+    r.total = 50;
+    run = &r;
+    int ticks = 0, templateSeen = 0;
+    bool okWasEnabled = false, kept = false;
+    Driver::ScriptedUser user;
+    user.OnDialog(120)
+        .WaitUntilEnabled(IDOK)
+        .Do("tick Keep",
+            [&](HWND dialog) {
+                ++ticks;
+                WinStandIn::WindowState state;
+                if (WinStandIn::ReadWindow(dialog, state)) templateSeen = state.templateId;
+                okWasEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+                return Driver::Click(GetDlgItem(dialog, 1200));
+            })
+        .Do("find control 999", [](HWND dialog) { return GetDlgItem(dialog, 999) != nullptr; })
+        .Do("read Keep",
+            [&](HWND dialog) {
+                kept = SendMessageW(GetDlgItem(dialog, 1200), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                return true;
+            })
+        .Click(IDOK);
+    EXPECT_EQ(Open(), 1);
+    EXPECT_TRUE(user.Finished()) << user.Pending();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(templateSeen, 120);
+    EXPECT_TRUE(okWasEnabled) << "an own step waits for the steps before it";
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(r.steps, 50);
+    EXPECT_EQ(user.Pending(), "find control 999 failed; ") << "a failed step does not stop the script";
 }
 
 TEST_F(DriverTest, MessageBoxesAreAnsweredInScriptOrder) {

@@ -1,9 +1,13 @@
 #include "HostSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
+#include <string>
 
 #include "DialogWatcher.h"
+#include "ModelSelection.h"
 #include "PanelUser.h"
 #include "ViewportPicture.h"
 #include "UserActions.h"
@@ -27,22 +31,27 @@ const wchar_t kPreset[] = L"Rocky Slope.xml";
 constexpr int kPresetList = 1001;
 constexpr int kSingleThread = 1082, kMultiThread = 1083, kGenerateButton = 1038;
 
-// Where a group's models come from: the preset, a library set of the install
-// folder, or one model of the model layer.
+// The Active Group Parameters rollout's controls that the user changes.
+constexpr int kTitle = 1072, kMaskUse = 1061, kMaskCombo = 1055, kMaskInvert = 1109;
+constexpr int kMinScale = 1490, kMaxScale = 1501, kMinDistance = 1491, kMaxDistance = 1503;
+constexpr int kUseLimit = 1057, kLimit = 1492, kSeed = 1493;
+
+// A group as the user sets it up, or the preset's, taken as it comes.
 struct GroupPlan {
     const wchar_t* name;
     bool fromPreset;
-    const wchar_t* librarySet;  // null: layerModel of the model layer
-    const wchar_t* layerModel;
     float minDistance, maxDistance, minScale, maxScale;
     int32_t limit, seed;
     bool mask, invertMask;
+    ModelChoice models;
 };
 
 const GroupPlan kPlans[] = {
-    {L"Trees", false, L"Trees", nullptr, 9.0f, 12.0f, 0.8f, 1.2f, 400, 3, false, false},
-    {L"Rocks", true, nullptr, nullptr, 0, 0, 0, 0, 0, 0, false, false},
-    {L"Grass", false, nullptr, L"Grass", 0.8f, 1.2f, 0.8f, 1.2f, 20000, 7, true, true},
+    {L"Trees", false, 9.0f, 12.0f, 0.8f, 1.2f, 400, 3, false, false,
+     {Cobblane::PreloadedSets, L"Trees", {}}},
+    {L"Rocks", true, 0, 0, 0, 0, 0, 0, false, false, {}},
+    {L"Grass", false, 0.8f, 1.2f, 0.8f, 1.2f, 20000, 7, true, true,
+     {Cobblane::LayerObjects, kModelLayer, {L"Grass"}}},
 };
 
 void Describe(const Cobblane::Group& group) {
@@ -51,7 +60,76 @@ void Describe(const Cobblane::Group& group) {
                 group.minScale, group.maxScale, group.limit);
     if (group.maskTexture.use)
         std::printf(", mask%s", group.maskTexture.invert ? " inverted" : "");
+    std::printf(", models");
+    for (const auto& sets : group.modelSets)
+        for (const Cobblane::ModelSet& set : sets) {
+            if (!set.enabled) continue;
+            std::printf(" \"%s\" (", Cobblane::WideToUtf8(set.name).c_str());
+            const char* separator = "";
+            for (const Cobblane::ModelEntry& model : set.models)
+                if (model.enabled) {
+                    std::printf("%s%s", separator, Cobblane::WideToUtf8(model.name).c_str());
+                    separator = ", ";
+                }
+            std::printf(")");
+        }
     std::printf("\n");
+}
+
+// What the group holds otherwise than the user typed and chose, as text;
+// empty when it holds all of it.
+std::string Mismatch(const Cobblane::Group& group, const GroupPlan& plan, int32_t limit,
+                     const std::wstring& maskTexture) {
+    char text[200];
+    const struct {
+        const char* name;
+        float held, typed;
+    } values[] = {{"minimum distance", group.minDistance, plan.minDistance},
+                  {"maximum distance", group.maxDistance, plan.maxDistance},
+                  {"minimum scale", group.minScale, plan.minScale},
+                  {"maximum scale", group.maxScale, plan.maxScale}};
+    for (const auto& value : values)
+        if (value.held != value.typed) {
+            std::snprintf(text, sizeof text, "%s %g instead of %g", value.name, value.held,
+                          value.typed);
+            return text;
+        }
+    if (!group.useLimit || group.limit != limit || group.seed != plan.seed) {
+        std::snprintf(text, sizeof text, "limit %d%s and seed %d instead of %d (on) and %d",
+                      group.limit, group.useLimit ? " (on)" : " (off)", group.seed, limit, plan.seed);
+        return text;
+    }
+    const Cobblane::TextureBlock& mask = group.maskTexture;
+    if (mask.use != plan.mask ||
+        (plan.mask && (mask.invert != plan.invertMask || mask.slot.name != maskTexture)))
+        return "another mask rule than the one chosen";
+
+    const ModelChoice& choice = plan.models;
+    const std::string chosenSet = "the set \"" + Cobblane::WideToUtf8(choice.set) + "\"";
+    size_t ticked = 0;
+    for (size_t type = 0; type < group.modelSets.size(); ++type)
+        for (const Cobblane::ModelSet& set : group.modelSets[type]) {
+            if (!set.enabled) continue;
+            if (type != static_cast<size_t>(choice.type) || set.name != choice.set)
+                return "the set \"" + Cobblane::WideToUtf8(set.name) + "\" ticked as well";
+            ++ticked;
+            std::vector<std::wstring> models;
+            for (const Cobblane::ModelEntry& model : set.models)
+                if (model.enabled) models.push_back(model.name);
+            std::vector<std::wstring> wanted = choice.models;
+            std::sort(models.begin(), models.end());
+            std::sort(wanted.begin(), wanted.end());
+            if (models.empty() || (!wanted.empty() && models != wanted))
+                return "other models of " + chosenSet + " than those ticked";
+        }
+    if (ticked != 1) return chosenSet + " not ticked";
+    return "";
+}
+
+std::wstring Number(float value) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%g", static_cast<double>(value));
+    return text;
 }
 
 }  // namespace
@@ -145,94 +223,108 @@ bool AddGroupNamed(HWND rollout, HWND list, const wchar_t* name) {
     HWND add = ChildWithText(rollout, L"Button", L"Add");
     if (!add || !Driver::Click(add)) return false;
     const std::vector<HWND> names = ChildrenOfClass(list, L"CustEdit");
-    if (names.empty() || !SelectRow(list, names.size() - 1)) return false;
-    const int length = GetWindowTextLengthW(names.back());
-    return Driver::Type(names.back(), std::wstring(static_cast<size_t>(length), L'\b') + name + L"\r");
+    return !names.empty() && SelectRow(list, names.size() - 1) && TypeOver(names.back(), name);
+}
+
+// Clicks the row that shows the name; true once the Active Group Parameters
+// rollout's title shows it too.
+bool ActivateRow(HWND list, HWND parameters, const std::wstring& name) {
+    const std::vector<HWND> names = ChildrenOfClass(list, L"CustEdit");
+    for (size_t i = 0; i < names.size(); ++i)
+        if (TextOf(names[i]) == name && SelectRow(list, i) &&
+            TextOf(GetDlgItem(parameters, kTitle)) == name)
+            return true;
+    std::printf("A click on the row \"%s\" did not make it the active group\n",
+                Cobblane::WideToUtf8(name).c_str());
+    return false;
+}
+
+// Types the plan's values into the Active Group Parameters rollout, ticks
+// "Limit" and sets the mask rule, choosing the mask texture by its name.
+bool TypeParameters(HWND page, const GroupPlan& plan, int32_t limit,
+                    const std::wstring& maskTexture) {
+    const struct {
+        int edit;
+        std::wstring text;
+    } values[] = {{kMinDistance, Number(plan.minDistance)}, {kMaxDistance, Number(plan.maxDistance)},
+                  {kMinScale, Number(plan.minScale)},       {kMaxScale, Number(plan.maxScale)},
+                  {kLimit, std::to_wstring(limit)},         {kSeed, std::to_wstring(plan.seed)}};
+    for (const auto& value : values)
+        if (!TypeOver(GetDlgItem(page, value.edit), value.text)) {
+            std::printf("The edit %d of Active Group Parameters takes no typing\n", value.edit);
+            return false;
+        }
+    bool ok = SetChecked(GetDlgItem(page, kUseLimit), true) &&
+              SetChecked(GetDlgItem(page, kMaskUse), plan.mask);
+    if (ok && plan.mask)
+        ok = Driver::Select(GetDlgItem(page, kMaskCombo), maskTexture) &&
+             SetChecked(GetDlgItem(page, kMaskInvert), plan.invertMask);
+    if (!ok)
+        std::printf("Active Group Parameters did not take the limit and mask rule of \"%s\"\n",
+                    Cobblane::WideToUtf8(plan.name).c_str());
+    return ok;
 }
 
 }  // namespace
 
 bool SetGroups(HostSession& session) {
-    Cobblane::Tessmoor& object = *session.object;
     // Trees above the preset's rocks, grass below them: groups go from wide to
     // narrow spacing.
     HWND rollout = RolloutPage(L"Groups");
+    HWND parameters = RolloutPage(L"Active Group Parameters");
     HWND list = rollout ? GetWindow(rollout, GW_CHILD) : nullptr;
     HWND up = rollout ? ChildWithText(rollout, L"Button", L"Up") : nullptr;
-    if (!list || !up || !AddGroupNamed(rollout, list, L"Trees") || !Driver::Click(up) ||
-        !AddGroupNamed(rollout, list, L"Grass")) {
+    if (!parameters || !list || !up || !AddGroupNamed(rollout, list, L"Trees") ||
+        !Driver::Click(up) || !AddGroupNamed(rollout, list, L"Grass")) {
         std::printf("The Groups rollout did not take the new groups\n");
         return false;
     }
-    // The Active Group Parameters rollout stores its controls into the active
-    // group, so the values set here go to groups while they are not active:
-    // the rocks first (a tenth of the count on the quick scene's tenth of the
-    // area), then, with the rocks made active, the others.
-    size_t rocksRow = object.groups.size();
-    for (size_t i = 0; i < object.groups.size(); ++i)
-        if (object.groups[i]->name == L"Rocks") rocksRow = i;
-    if (rocksRow == object.groups.size()) {
-        std::printf("The preset's rocks are gone\n");
-        return false;
-    }
-    if (session.small) object.groups[rocksRow]->limit /= 10;
-    if (!SelectRow(list, rocksRow) || object.ActiveGroupIndex() != static_cast<int>(rocksRow)) {
-        std::printf("A click on the rocks did not make them the active group\n");
-        return false;
-    }
-    std::printf("Groups:\n");
-    for (const GroupPlan& plan : kPlans) {
-        Cobblane::Group* group = nullptr;
-        for (const auto& entry : object.groups)
-            if (entry->name == plan.name) group = entry.get();
-        if (group == nullptr) {
-            std::printf("The scatter object has no group \"%s\"\n",
-                        Cobblane::WideToUtf8(plan.name).c_str());
+    // On the quick scene's tenth of the area, the rocks get a tenth of the
+    // preset's count: the user reads their limit and types a tenth of it.
+    int32_t rocksLimit = 0;
+    if (session.small) {
+        if (!ActivateRow(list, parameters, L"Rocks")) return false;
+        HWND limit = GetDlgItem(parameters, kLimit);
+        rocksLimit = static_cast<int32_t>(std::wcstol(TextOf(limit).c_str(), nullptr, 10)) / 10;
+        if (!TypeOver(limit, std::to_wstring(rocksLimit))) {
+            std::printf("The rocks' limit takes no typing\n");
             return false;
         }
-        if (plan.fromPreset) {
-            Describe(*group);
-            continue;
-        }
-        group->minDistance = plan.minDistance;
-        group->maxDistance = plan.maxDistance;
-        group->minScale = plan.minScale;
-        group->maxScale = plan.maxScale;
-        group->useLimit = true;
-        group->limit = session.small ? plan.limit / 10 : plan.limit;
-        group->seed = plan.seed;
-        group->maskTexture.use = plan.mask;
-        group->maskTexture.invert = plan.invertMask;
-        group->maskTexture.slot =
-            Cobblane::TextureSlot(session.terrain.maskSlot, session.terrain.maskSlotName);
-
-        if (plan.librarySet != nullptr) {
-            bool found = false;
-            for (Cobblane::ModelSet& set : group->modelSets[Cobblane::PreloadedSets])
-                if (set.name == plan.librarySet) set.enabled = found = true;
-            if (!found) {
-                std::printf("The install folder's library has no set \"%s\"\n",
-                            Cobblane::WideToUtf8(plan.librarySet).c_str());
-                return false;
-            }
-        } else {
-            // As the model dialog leaves it: the layer's set with one model chosen.
-            Cobblane::ModelSet set(kModelLayer, L"", L"");
-            set.enabled = true;
-            set.probability = 1.0f;
-            Cobblane::ModelEntry model;
-            model.name = plan.layerModel;
-            model.probability = 1.0f;
-            set.models.push_back(model);
-            group->modelSets[Cobblane::LayerObjects] = {set};
-        }
-        Describe(*group);
     }
-    for (size_t i = 0; i < std::size(kPlans); ++i)
-        if (i >= object.groups.size() || object.groups[i]->name != kPlans[i].name) {
+    for (const GroupPlan& plan : kPlans) {
+        if (plan.fromPreset) continue;
+        const int32_t limit = session.small ? plan.limit / 10 : plan.limit;
+        if (!ActivateRow(list, parameters, plan.name) ||
+            !TypeParameters(parameters, plan, limit, session.terrain.maskSlotName) ||
+            !ChooseModels(plan.models))
+            return false;
+    }
+    // The rollout's values reach a group when another row is clicked: the
+    // rocks, active again, take the grass's values into its group.
+    if (!ActivateRow(list, parameters, L"Rocks")) return false;
+
+    std::printf("Groups, as typed into Active Group Parameters and chosen in Select Models:\n");
+    const auto& groups = session.object->groups;
+    for (size_t i = 0; i < std::size(kPlans); ++i) {
+        const GroupPlan& plan = kPlans[i];
+        if (i >= groups.size() || groups[i]->name != plan.name) {
             std::printf("FAULT: the groups do not stand in the order Trees, Rocks, Grass\n");
             return false;
         }
+        const Cobblane::Group& group = *groups[i];
+        Describe(group);
+        std::string wrong;
+        if (!plan.fromPreset)
+            wrong = Mismatch(group, plan, session.small ? plan.limit / 10 : plan.limit,
+                             session.terrain.maskSlotName);
+        else if (session.small && group.limit != rocksLimit)
+            wrong = "limit " + std::to_string(group.limit) + " instead of " + std::to_string(rocksLimit);
+        if (!wrong.empty()) {
+            std::printf("FAULT: the group \"%s\" holds %s\n", Cobblane::WideToUtf8(plan.name).c_str(),
+                        wrong.c_str());
+            return false;
+        }
+    }
     return true;
 }
 

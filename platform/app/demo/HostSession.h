@@ -51,9 +51,13 @@ bool EditObject(HostSession& session);
 // one group "Rocks" replaces the object's groups.
 bool ChoosePreset(HostSession& session);
 // With the Groups rollout, adds "Trees" above the rocks and "Grass" below
-// them (Add, a click on the new name, typing, Up); then trees take the
-// install folder's library set and grass, between the mask's patches, a model
-// of the model layer.
+// them (Add, a click on the new name, typing, Up). Then clicks each new row
+// and types its values into the Active Group Parameters rollout (the grass
+// masked to stand between the mask's patches), and in the Select Models
+// dialog ticks the install folder's library set "Trees" for the trees and
+// the model layer's "Grass" for the grass. On the quick scene the rocks'
+// limit is typed down to a tenth. Checks that each group holds what was
+// typed and chosen; false, printed, when one does not.
 bool SetGroups(HostSession& session);
 // Chooses the threading and presses Generate in the Generate rollout: the
 // progress dialog runs with the terminal showing its bar, and a scripted user

@@ -47,11 +47,23 @@ HWND ChildWithText(HWND parent, const std::wstring& className, const std::wstrin
     return nullptr;
 }
 
+std::wstring TextOf(HWND window) {
+    WinStandIn::WindowState state;
+    WinStandIn::ReadWindow(window, state);
+    return state.text;
+}
+
 bool SetChecked(HWND box, bool checked) {
     if (!box) return false;
     const bool now = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (now != checked && !Driver::Click(box)) return false;
     return (SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == checked;
+}
+
+bool TypeOver(HWND edit, const std::wstring& text) {
+    if (!edit) return false;
+    const int length = GetWindowTextLengthW(edit);
+    return Driver::Type(edit, std::wstring(static_cast<size_t>(length), L'\b') + text + L"\r");
 }
 
 POINT TopLeftIn(HWND parent, HWND child) {

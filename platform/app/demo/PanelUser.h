@@ -19,8 +19,13 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className);
 // The first direct child of the class showing the text; null, printed, when
 // there is none.
 HWND ChildWithText(HWND parent, const std::wstring& className, const std::wstring& text);
+// The text the window shows.
+std::wstring TextOf(HWND window);
 // Ticks or clears a check box by clicking it when it shows the other state.
 bool SetChecked(HWND box, bool checked);
+// Erases what the edit shows, types text and presses Enter, as a user
+// replaces a value; false when the edit takes no typing.
+bool TypeOver(HWND edit, const std::wstring& text);
 // The window's top-left corner in parent's client space.
 POINT TopLeftIn(HWND parent, HWND child);
 

@@ -1,13 +1,14 @@
 // cobblane_demo: a headless host session. Loads the Tessmoor module as the
 // host does, builds a scene, creates a scatter object and edits it through
 // its rollouts as a user would: picks the target in a viewport, chooses a
-// preset, adds groups, generates through the progress dialog (a scripted user
-// presses OK), deletes an area in the viewport and undoes it, deletes a brush
-// stroke and regenerates its hole, converts the copies to meshes and exports
-// their matrices; saves and reloads the scene,
-// renders one frame through the Glimwell instancer and checks the spacing of
-// the result. Pictures of the viewport and the
-// command panel go to the output folder (build/demo by default).
+// preset, adds groups, types their parameters into Active Group Parameters
+// and ticks their models in the Select Models dialog, generates through the
+// progress dialog (a scripted user presses OK), deletes an area in the
+// viewport and undoes it, deletes a brush stroke and regenerates its hole,
+// converts the copies to meshes and exports their matrices; saves and reloads
+// the scene, renders one frame through the Glimwell instancer and checks the
+// spacing of the result. Pictures of the viewport and the command panel go to
+// the output folder (build/demo by default).
 //
 //   cobblane_demo [--multithread] [--small] [--out FOLDER]
 #include <cstdio>

@@ -32,6 +32,12 @@ ScriptedUser& ScriptedUser::Click(int controlId) { return Add(Step(Kind::Click, 
 ScriptedUser& ScriptedUser::PressEnter() { return Add(Step(Kind::Enter)); }
 ScriptedUser& ScriptedUser::PressEscape() { return Add(Step(Kind::Escape)); }
 ScriptedUser& ScriptedUser::CloseBox() { return Add(Step(Kind::Close)); }
+ScriptedUser& ScriptedUser::Do(std::string what, std::function<bool(HWND dialog)> action) {
+    Step step(Kind::Own);
+    step.what = std::move(what);
+    step.action = std::move(action);
+    return Add(std::move(step));
+}
 ScriptedUser& ScriptedUser::AnswerBox(int answer) { return Add(Step(Kind::Answer, answer)); }
 ScriptedUser& ScriptedUser::ChooseFile(const std::wstring& path) {
     return Add(Step(Kind::ChooseFile, 0, 0, 0, path));
@@ -63,6 +69,8 @@ std::string ScriptedUser::Describe(const Step& step) {
             return "press Escape";
         case Kind::Close:
             return "press the close box";
+        case Kind::Own:
+            return step.what;
         case Kind::Answer:
             return "answer a message box with " + id;
         case Kind::ChooseFile:
@@ -110,6 +118,8 @@ bool ScriptedUser::Perform(const Step& step, HWND dialog) {
         case Kind::Close:
             WinStandIn::PressCloseBox(dialog);
             return true;
+        case Kind::Own:
+            return step.action(dialog);
         default:
             return true;
     }
@@ -152,7 +162,8 @@ bool ScriptedUser::Act(HWND modalWindow) {
     // that this user answers.
     if (!Perform(action, dialog)) {
         std::lock_guard<std::mutex> guard(lock_);
-        failures_.push_back(Describe(action) + " found no enabled target");
+        failures_.push_back(Describe(action) +
+                            (action.kind == Kind::Own ? " failed" : " found no enabled target"));
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     ScriptedUser& PressEnter();
     ScriptedUser& PressEscape();
     ScriptedUser& CloseBox();
+    // An action of the script's own on the dialog, for what the steps above
+    // cannot name: a click at a point or on a control without an id, after
+    // looking at what the dialog shows. It runs once, in its turn, on the
+    // modal loop's thread; false records that what failed.
+    ScriptedUser& Do(std::string what, std::function<bool(HWND dialog)> action);
     // Waits for a message box and presses answer (IDOK, IDYES, ...).
     ScriptedUser& AnswerBox(int answer);
     // Waits for a file dialog and confirms the path, or cancels it.
@@ -66,6 +72,7 @@ private:
         Enter,
         Escape,
         Close,
+        Own,
         Answer,
         ChooseFile,
         CancelFile
@@ -78,6 +85,9 @@ private:
         UINT message;
         size_t count;
         std::wstring text;
+        // An Own step's description and action.
+        std::string what;
+        std::function<bool(HWND)> action;
     };
     ScriptedUser& Add(Step step);
     static std::string Describe(const Step& step);
