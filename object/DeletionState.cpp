@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "object/NodeHelpers.h"
 #include "object/Tessmoor.h"
@@ -180,7 +181,6 @@ bool Tessmoor::DeleteSamplesInVolume(const SelectionVolume& volume) {
         if (!entry->visible) continue;
         const auto& samples = entry->samples;
         for (size_t j = samples.size(); j-- > 0;) {
-            if (!IsSamplePresent(entry.id, j)) continue;
             const Point3 p = toWorld.PointTransform(SampleTranslation(samples[j]));
             bool inside = true;
             for (const VolumePlane& plane : volume.planes)
@@ -217,7 +217,6 @@ bool Tessmoor::DeleteNearestSample(const Ray& ray) {
         for (size_t j = 0; j < samples.size(); ++j) {
             const int32_t model = samples[j].model;
             if (model < 0 || static_cast<size_t>(model) >= models.records.size()) continue;
-            if (!IsSamplePresent(entry.id, j)) continue;
             const Matrix3 w = SampleTM(samples[j]) * toWorld;
             const Ray local = TransformRay(ray, Inverse(w));
             float at = 0.0f;
@@ -331,11 +330,9 @@ void Tessmoor::BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld, const P
     for (size_t e = entries.size(); e-- > 0;) {
         const int32_t position = GroupPosition(entries[e].first);
         const int32_t j = entries[e].second;
-        // Entries of deleted samples leave the cell (Undo puts them back), as
-        // do entries that no longer name a sample.
+        // Entries that no longer name a sample leave the cell.
         if (position < 0 || j < 0 ||
-            static_cast<size_t>(j) >= groups[static_cast<size_t>(position)]->samples.size() ||
-            !IsSamplePresent(entries[e].first, static_cast<size_t>(j))) {
+            static_cast<size_t>(j) >= groups[static_cast<size_t>(position)]->samples.size()) {
             entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(e));
             continue;
         }
@@ -363,17 +360,28 @@ bool Tessmoor::UndoLastDeletion() {
     if (stack.empty()) return false;
     const UndoStep step = std::move(stack.back());
     stack.pop_back();
+    // A sample deleted again while already deleted is named by an earlier
+    // step too; it comes back only when the last step naming it is undone,
+    // so the keep bits always say what the steps left on the stack delete.
+    const std::set<SampleGrid::Entry> undone(step.deletedSamples.begin(),
+                                             step.deletedSamples.end());
+    std::set<SampleGrid::Entry> stillDeleted;
+    for (const UndoStep& earlier : stack)
+        for (const auto& deleted : earlier.deletedSamples)
+            if (undone.count(deleted)) stillDeleted.insert(deleted);
     SampleGrid& grid = deletion.sampleGrid;
     for (const auto& deleted : step.deletedSamples) {
         const int32_t position = GroupPosition(deleted.first);
         auto bits = deletion.keepBits.find(deleted.first);
         if (position < 0 || bits == deletion.keepBits.end()) continue;
         const size_t j = static_cast<size_t>(deleted.second);
-        if (j < bits->second.size()) bits->second[j] = true;
+        if (j < bits->second.size() && !stillDeleted.count(deleted)) bits->second[j] = true;
         ++deletion.keepBitsRevision;
+        // The brush took the entry out of the grid when it deleted the
+        // sample; a sample that another tool deleted never left it.
         const auto& samples = groups[static_cast<size_t>(position)]->samples;
         if (j < samples.size())
-            grid.Insert(DistributionLibrary::translation(samples[j].transform), deleted);
+            grid.InsertOnce(DistributionLibrary::translation(samples[j].transform), deleted);
     }
     for (GroupId id : step.frozenGroups) {
         const int32_t position = GroupPosition(id);

@@ -75,6 +75,14 @@ bool SampleGrid::Insert(const DistributionLibrary::Point3D& p, const Entry& entr
     return true;
 }
 
+bool SampleGrid::InsertOnce(const DistributionLibrary::Point3D& p, const Entry& entry) {
+    DistributionLibrary::CellKey key;
+    if (!CellOf(p, key)) return false;
+    std::vector<Entry>& entries = cells[key].entries;
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+    return true;
+}
+
 void SampleGrid::ClearVisited() {
     for (auto& cell : cells) cell.second.visited = false;
 }

@@ -42,6 +42,8 @@ struct SampleGrid {
     bool CellOf(const DistributionLibrary::Point3D& p, DistributionLibrary::CellKey& key) const;
     // Appends the entry to the point's cell, creating it; false without a cell.
     bool Insert(const DistributionLibrary::Point3D& p, const Entry& entry);
+    // As Insert, but leaves a cell that holds the entry already as it is.
+    bool InsertOnce(const DistributionLibrary::Point3D& p, const Entry& entry);
     void ClearVisited();
 };
 

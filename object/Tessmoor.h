@@ -342,9 +342,11 @@ public:
     // Opens a pending deletion (every bit set, a new undo stack, no deleted
     // triangles) unless one is pending. True.
     bool BeginSampleDeletion() override;
-    // Each deletes present samples of visible groups, pushes one undo step
-    // when it deletes any and freezes the groups that lose samples. False,
-    // changing nothing, without a node showing the object or with it hidden.
+    // Each deletes samples of visible groups, pushes one undo step when it
+    // deletes any and freezes the groups that lose samples. A sample deleted
+    // earlier and not yet committed is found again and recorded again in the
+    // new step. False, changing nothing, without a node showing the object or
+    // with it hidden.
     // Inside the volume and not hidden behind the target:
     bool DeleteSamplesInVolume(const SelectionVolume& volume) override;
     // The sample whose model the ray hits first, unless the target is nearer:
@@ -357,7 +359,8 @@ public:
     // not positive.
     bool RebuildSampleGrid(double cellSize) override;
     void ClearSampleGrid() override;
-    // Takes back the last undo step; false on an empty stack.
+    // Takes back the last undo step; a sample that an earlier step still
+    // deletes stays deleted. False on an empty stack.
     bool UndoLastDeletion() override;
     // Erases the deleted samples for good and records their triangles; false
     // without a pending deletion.

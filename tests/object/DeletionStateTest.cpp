@@ -301,14 +301,99 @@ TEST_F(DeletionStateTest, VolumeTable) {
     }
 }
 
-TEST_F(DeletionStateTest, AlreadyDeletedSamplesAreNotPickedAgain) {
-    obj->BeginSampleDeletion();
+// A sample deleted and not yet committed is still a candidate: deleting it
+// again records it again, and it comes back only with the Undo of the first
+// step that deleted it.
+TEST_F(DeletionStateTest, DeletingADeletedSampleAgainRecordsANewStep) {
     const SelectionVolume left = Around(top, {-10, -3, 0}, {-2, 3, 0});
-    obj->DeleteSamplesInVolume(left);
-    obj->DeleteSamplesInVolume(left);
-    EXPECT_EQ(obj->deletion.undoStack.size(), 1u) << "the second drag finds nothing to delete";
+    const Ray atSample1 = RayAt(top, {-4, 0, 0.5f});
+    struct Case {
+        const char* name;
+        std::function<void()> first, second;
+        std::set<size_t> deleted;
+        bool grid;
+    };
+    const Case cases[] = {
+        {"an area drag twice", [&] { obj->DeleteSamplesInVolume(left); },
+         [&] { obj->DeleteSamplesInVolume(left); }, {0, 1}, false},
+        {"a click twice at the same place", [&] { obj->DeleteNearestSample(atSample1); },
+         [&] { obj->DeleteNearestSample(atSample1); }, {1}, false},
+        {"a click, then the brush over the same sample",
+         [&] { obj->DeleteNearestSample(atSample1); },
+         [&] {
+             obj->RebuildSampleGrid(1.5);
+             obj->DeleteSamplesByBrush(atSample1, 1.5);
+         },
+         {1}, true},
+    };
+    auto gridEntries = [&] {
+        std::multiset<SampleGrid::Entry> entries;
+        for (const auto& cell : obj->deletion.sampleGrid.cells)
+            entries.insert(cell.second.entries.begin(), cell.second.entries.end());
+        return entries;
+    };
+    const int all = static_cast<int>(group(0).samples.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        obj->deletion = DeletionState();
+        group(0).frozen = false;
+        obj->BeginSampleDeletion();
+        c.first();
+        c.second();
+        const int kept = all - static_cast<int>(c.deleted.size());
+        ASSERT_EQ(obj->deletion.undoStack.size(), 2u);
+        EXPECT_EQ(obj->deletion.undoStack[1].deletedSamples,
+                  obj->deletion.undoStack[0].deletedSamples)
+            << "the new step names the same samples";
+        EXPECT_TRUE(obj->deletion.undoStack[1].frozenGroups.empty())
+            << "the group was frozen by the first step";
+        EXPECT_EQ(Deleted(0), c.deleted);
+        EXPECT_EQ(obj->CountGroupSamples(0), kept);
+
+        EXPECT_TRUE(obj->UndoLastDeletion());
+        EXPECT_EQ(Deleted(0), c.deleted) << "the first step still deletes them";
+        EXPECT_EQ(obj->CountGroupSamples(0), kept);
+        EXPECT_TRUE(group(0).frozen);
+
+        EXPECT_TRUE(obj->UndoLastDeletion());
+        EXPECT_TRUE(Deleted(0).empty());
+        EXPECT_EQ(obj->CountGroupSamples(0), all);
+        EXPECT_FALSE(group(0).frozen);
+        if (c.grid) {
+            std::multiset<SampleGrid::Entry> once;
+            for (int32_t j = 0; j < all; ++j) once.insert({id(0), j});
+            EXPECT_EQ(gridEntries(), once) << "every sample is in the grid once";
+        }
+        obj->ClearSampleGrid();
+    }
+
+    // Committing after one of the two Undos erases what the first step deletes.
+    obj->deletion = DeletionState();
+    obj->BeginSampleDeletion();
+    obj->DeleteNearestSample(atSample1);
+    obj->DeleteNearestSample(atSample1);
     obj->UndoLastDeletion();
-    EXPECT_TRUE(Deleted(0).empty());
+    ASSERT_TRUE(obj->CommitDeletions());
+    EXPECT_EQ(group(0).samples.size(), 5u);
+    EXPECT_EQ(obj->CountGroupSamples(0), 5);
+    EXPECT_EQ(obj->deletion.deletedTriangles, (std::map<int32_t, bool>{{11, true}}));
+}
+
+// Undo puts a sample back into the brush's grid only where it is missing:
+// samples that another tool deleted never left it.
+TEST_F(DeletionStateTest, UndoWhileBrushingKeepsOneGridEntryPerSample) {
+    obj->BeginSampleDeletion();
+    obj->DeleteSamplesInVolume(Around(top, {-10, -3, 0}, {-2, 3, 0}));
+    ASSERT_TRUE(obj->RebuildSampleGrid(1.5));
+    obj->UndoLastDeletion();
+    size_t entries = 0;
+    for (const auto& cell : obj->deletion.sampleGrid.cells) entries += cell.second.entries.size();
+    EXPECT_EQ(entries, 6u);
+    obj->DeleteSamplesByBrush(RayAt(top, {-4, 0, 0.5f}), 1.5);
+    ASSERT_EQ(obj->deletion.undoStack.size(), 1u);
+    EXPECT_EQ(obj->deletion.undoStack[0].deletedSamples,
+              (std::vector<std::pair<GroupId, int32_t>>{{id(0), 1}}))
+        << "one stroke records a sample once";
 }
 
 TEST_F(DeletionStateTest, OcclusionUsesTheTargetsObjectOffset) {
@@ -344,10 +429,11 @@ TEST_F(DeletionStateTest, NearestSampleUnderTheClick) {
     ASSERT_TRUE(obj->DeleteNearestSample(atSample2));
     EXPECT_EQ(Deleted(1), (std::set<size_t>{0})) << "the upper copy is hit first";
     EXPECT_TRUE(Deleted(0).empty());
+    // With the upper copy's group hidden the click reaches the copy below.
+    group(1).visible = false;
     ASSERT_TRUE(obj->DeleteNearestSample(atSample2));
-    EXPECT_EQ(Deleted(0), (std::set<size_t>{2})) << "a second click reaches the copy below";
-    ASSERT_TRUE(obj->DeleteNearestSample(atSample2));
-    EXPECT_EQ(obj->deletion.undoStack.size(), 2u) << "a third click finds nothing";
+    EXPECT_EQ(Deleted(0), (std::set<size_t>{2}));
+    group(1).visible = true;
 
     // The ground is in front of a sample below it.
     ASSERT_TRUE(obj->DeleteNearestSample(RayAt(top, {-6, 0, -1})));

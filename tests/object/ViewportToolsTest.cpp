@@ -346,6 +346,31 @@ TEST_F(DeleteToolsTest, DeleteModelTakesTheClickedModelAndARightClickEndsIt) {
     }
 }
 
+TEST_F(DeleteToolsTest, ASecondClickOnADeletedModelRecordsItAgainUntilItsFirstUndo) {
+    Interface* ip = GetCOREInterface();
+    LookDown(ip->GetViewExp(viewport), Camera::kOrthographic);
+    RebuildStatistics(object);
+    ASSERT_TRUE(Driver::Click(Control(1066)));
+    for (int press = 0; press < 2; ++press) {
+        HostApp::ViewportPress(viewport, SamplePixel(0));
+        HostApp::ViewportRelease(viewport, SamplePixel(0));
+    }
+    HostApp::ViewportRightClick(viewport, SamplePixel(0));
+    ASSERT_EQ(object->deletion.undoStack.size(), 2u);
+    EXPECT_EQ(Deleted(), (std::set<int>{0}));
+    EXPECT_EQ(ShownCount(), L"5");
+
+    ASSERT_TRUE(Driver::Click(Control(1005)));
+    EXPECT_EQ(Deleted(), (std::set<int>{0})) << "the first click still deletes it";
+    EXPECT_EQ(ShownCount(), L"5");
+    EXPECT_TRUE(IsWindowEnabled(Control(1005)));
+    ASSERT_TRUE(Driver::Click(Control(1005)));
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(ShownCount(), L"6");
+    EXPECT_FALSE(IsWindowEnabled(Control(1005)));
+    EXPECT_FALSE(object->groups[0]->frozen);
+}
+
 TEST_F(DeleteToolsTest, DeleteBrushSweepsWithTheSpinnersSizeThroughTheGrid) {
     Interface* ip = GetCOREInterface();
     LookDown(ip->GetViewExp(viewport), Camera::kPerspective);
