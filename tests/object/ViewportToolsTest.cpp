@@ -376,13 +376,13 @@ TEST_F(DeleteToolsTest, DeleteBrushSweepsWithTheSpinnersSizeThroughTheGrid) {
     LookDown(ip->GetViewExp(viewport), Camera::kPerspective);
     struct Case {
         const char* name;
-        int clicks;  // on the brush spinner, from its 5 units in whole steps
+        int clicks;  // on the brush spinner, from its 5 units in steps of 0.5
         std::set<int> deleted;
     };
     const Case cases[] = {
-        {"a brush of 1 takes what it passes over", -4, {1, 2}},
+        {"a brush of 1 takes what it passes over", -8, {1, 2}},
         {"a brush of 5 reaches the neighbours", 0, {0, 1, 2, 3}},
-        {"a brush of 0 deletes nothing", -5, {}},
+        {"a brush of 0 deletes nothing", -10, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

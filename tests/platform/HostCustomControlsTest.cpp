@@ -43,7 +43,7 @@ TEST(HostCustomControls, InterfacesAreCountedAndOnlyGivenForTheirOwnClass) {
     EXPECT_EQ(e->GetInt(&valid), 0);
     EXPECT_FALSE(valid);
 
-    // The spinner shows its value in its edit; integer limits step by whole numbers.
+    // The spinner shows its value in its edit; an integer edit steps by whole numbers.
     s->LinkToEdit(edit, EDITTYPE_INT);
     s->SetLimits(0, 10, FALSE);
     s->SetScale(0.5f);
@@ -56,6 +56,13 @@ TEST(HostCustomControls, InterfacesAreCountedAndOnlyGivenForTheirOwnClass) {
     EXPECT_EQ(s->GetIVal(), 10) << "the user's spin stops at the limit";
     EXPECT_EQ(WinStandIn::MessageCount(top, CC_SPINNER_CHANGE), 2u);
     EXPECT_EQ(WinStandIn::MessageCount(top, CC_SPINNER_BUTTONUP), 2u);
+    // Linked as a float edit, the same int limits hold fractions.
+    s->LinkToEdit(edit, EDITTYPE_FLOAT);
+    ASSERT_TRUE(Driver::Spin(spinner, -1));
+    EXPECT_FLOAT_EQ(s->GetFVal(), 9.5f);
+    EXPECT_EQ(e->GetFloat(), 9.5f);
+    s->LinkToEdit(edit, EDITTYPE_INT);
+    ASSERT_TRUE(Driver::Spin(spinner, 1));
     s->Disable();
     EXPECT_FALSE(Driver::Spin(spinner, 1));
     EXPECT_FALSE(Driver::Type(edit, L"3\r")) << "the edit is disabled with its spinner";
@@ -131,11 +138,16 @@ TEST(HostCustomControls, CodeSetsAnyValueWhileTheUsersSpinsAndTypingKeepToTheLim
         EXPECT_STREQ(text, c.shown);
     }
 
-    // The edit is enabled and disabled with its spinner, however that is done.
+    // The interface enables and disables the edit with its spinner; the
+    // spinner's own window alone leaves the edit as it is.
     spinner->Disable();
     EXPECT_FALSE(IsWindowEnabled(edit));
-    EnableWindow(spinnerWindow, TRUE);
+    spinner->Enable(TRUE);
     EXPECT_TRUE(IsWindowEnabled(edit));
+    EnableWindow(spinnerWindow, FALSE);
+    EXPECT_FALSE(Driver::Spin(spinnerWindow, 1));
+    EXPECT_TRUE(IsWindowEnabled(edit));
+    EnableWindow(spinnerWindow, TRUE);
     spinner->Enable(FALSE);
     spinner->LinkToEdit(other, EDITTYPE_FLOAT);
     EXPECT_FALSE(IsWindowEnabled(other)) << "linked to a disabled spinner";

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "DumpLines.h"
 #include "RolloutTestModule.h"
 #include "UserActions.h"
 #include "host/viewports.h"
@@ -93,8 +95,12 @@ TEST_F(ViewportRolloutsTest, ModifyGroupDistributionOpensWithItsTipsAndBrushSize
     ISpinnerControl* spinner = GetISpinner(Control(1071));
     ASSERT_NE(spinner, nullptr);
     EXPECT_FLOAT_EQ(spinner->GetFVal(), 5.0f);
-    ASSERT_TRUE(Driver::Spin(Control(1071), 3));
-    EXPECT_FLOAT_EQ(spinner->GetFVal(), 8.0f) << "integer limits: whole steps";
+    // Its limits are given as ints, but it is linked as a float edit.
+    ASSERT_TRUE(Driver::Spin(Control(1071), 1));
+    EXPECT_FLOAT_EQ(spinner->GetFVal(), 5.5f);
+    EXPECT_EQ(ControlState(Page(kModifyPage), 1068), "CustEdit id 1068 \"5.500\" enabled visible");
+    EXPECT_EQ(ControlState(Page(kModifyPage), 1071),
+              "SpinnerControl id 1071 \"\" enabled visible value 5.500");
     ASSERT_TRUE(Driver::Spin(Control(1071), -1000));
     EXPECT_FLOAT_EQ(spinner->GetFVal(), 0.0f);
     ASSERT_TRUE(Driver::Spin(Control(1071), 1000));
@@ -126,8 +132,14 @@ TEST_F(ViewportRolloutsTest, ToolButtonsBeginADeletionAndToggleTheirModeWithinTh
         EXPECT_EQ(object.deletionsBegun, begun + 1);
         EXPECT_EQ(ip->GetCommandMode(), tool.mode);
         EXPECT_EQ(Text(Control(tool.button)), L"Finish");
-        for (int id : tool.disabled) EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
-        EXPECT_TRUE(IsWindowEnabled(Control(1005))) << "Undo stays usable";
+        // The tool disables the other controls it names, the spinner's own
+        // window among them; Undo and the brush size edit stay usable.
+        for (int id : {1063, 1066, 1067, 1005, 1065, 1068, 1071}) {
+            const bool off = std::count(tool.disabled.begin(), tool.disabled.end(), id) > 0;
+            EXPECT_NE(ControlLine(Page(kModifyPage), id).find(off ? " disabled " : " enabled "),
+                      std::string::npos)
+                << ControlLine(Page(kModifyPage), id);
+        }
         ASSERT_TRUE(Driver::Click(Control(tool.button)));
         EXPECT_EQ(object.deletionsBegun, begun + 2) << "the press that ends a tool begins too";
         EXPECT_EQ(ip->GetCommandMode(), nullptr);
@@ -341,7 +353,7 @@ TEST_F(ViewportRolloutsTest, TheToolsTurnViewportStrokesIntoVolumesAndRays) {
         EXPECT_EQ(object.clicks[0].p, expected.p);
         EXPECT_EQ(object.clicks[0].dir, expected.dir);
 
-        ASSERT_TRUE(Driver::Spin(Control(1071), -2));
+        ASSERT_TRUE(Driver::Spin(Control(1071), -4));
         ASSERT_TRUE(Driver::Click(Control(1067)));
         HostApp::ViewportMove(viewport, {10, 10});
         HostApp::ViewportDragPath(viewport, {{220, 130}, {230, 130}, {240, 130}});
@@ -351,7 +363,7 @@ TEST_F(ViewportRolloutsTest, TheToolsTurnViewportStrokesIntoVolumesAndRays) {
         EXPECT_EQ(object.strokes[1].second, 3.0);
         view.MapScreenToWorldRay(240, 130, expected);
         EXPECT_EQ(object.strokes[1].first.dir, expected.dir);
-        ASSERT_TRUE(Driver::Spin(Control(1071), 2));
+        ASSERT_TRUE(Driver::Spin(Control(1071), 4));
     }
     Close();
 }

@@ -21,8 +21,9 @@ struct ControlState {
     // exactly, so a value reads back as it was set.
     double value = 0.0;
     float min = 0.0f, max = 100.0f, scale = 0.1f;
-    bool integer = false;
     HWND edit = nullptr;
+    // Whether the spinner is whole-numbered comes from this form, not from
+    // the type its limits were given in.
     EditSpinnerType editType = EDITTYPE_FLOAT;
     // Edits linked to a spinner: the spinner, and whether the user typed
     // since the edit last showed its value.
@@ -123,7 +124,7 @@ void CommitTypedValue(HWND edit) {
         WithState(spinner, [&](ControlState& s) {
             double v = std::min(std::max(typedValue, static_cast<double>(s.min)),
                                 static_cast<double>(s.max));
-            if (s.integer || IsWhole(s.editType)) v = std::round(v);
+            if (IsWhole(s.editType)) v = std::round(v);
             changed = v != s.value;
             s.value = v;
             return 0;
@@ -131,15 +132,6 @@ void CommitTypedValue(HWND edit) {
     }
     ShowSpinnerValue(spinner);
     if (changed) NotifySpinnerChange(spinner);
-}
-
-// A spinner's edit is enabled and disabled with it.
-LRESULT CALLBACK SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ENABLE) {
-        HWND edit = WithState(window, [](ControlState& s) { return s.edit; });
-        if (edit && ClassOf(edit) == L"CustEdit") EnableWindow(edit, wParam ? TRUE : FALSE);
-    }
-    return CustomControlProc(window, message, wParam, lParam);
 }
 
 // Typed characters go at the end of the text; Enter tells the parent. In a
@@ -172,7 +164,7 @@ const bool registered = [] {
         const wchar_t* name;
         WNDPROC proc;
     } classes[] = {{L"CustEdit", CustEditProc},
-                   {L"SpinnerControl", SpinnerProc},
+                   {L"SpinnerControl", CustomControlProc},
                    {L"CustStatus", CustomControlProc}};
     for (const auto& c : classes) {
         WNDCLASSEXW wc{};
@@ -238,6 +230,14 @@ public:
 class Spinner : public ControlBase<ISpinnerControl> {
 public:
     using ControlBase::ControlBase;
+    // The interface enables and disables the linked edit with the spinner;
+    // EnableWindow on the spinner's own window leaves the edit as it is.
+    void Enable(BOOL onOff) override {
+        EnableWindow(window_, onOff);
+        HWND edit = WithState(window_, [](ControlState& s) { return s.edit; });
+        if (edit && ClassOf(edit) == L"CustEdit") EnableWindow(edit, onOff);
+    }
+    void Disable() override { Enable(FALSE); }
     float GetFVal() override {
         return WithState(window_, [](ControlState& s) { return static_cast<float>(s.value); });
     }
@@ -248,7 +248,6 @@ public:
         WithState(window_, [&](ControlState& s) {
             s.min = min;
             s.max = max;
-            s.integer = false;
             if (limitCurValue) s.value = std::min(std::max(s.value, double{min}), double{max});
             return 0;
         });
@@ -256,7 +255,6 @@ public:
     }
     void SetLimits(int min, int max, BOOL limitCurValue) override {
         SetLimits(static_cast<float>(min), static_cast<float>(max), limitCurValue);
-        WithState(window_, [](ControlState& s) { return s.integer = true; });
     }
     void SetScale(float scale) override {
         WithState(window_, [&](ControlState& s) { return s.scale = scale; });
@@ -342,9 +340,10 @@ std::wstring DescribeCustomControl(HWND window) {
 bool Spin(HWND spinner, int clicks) {
     if (ClassOf(spinner) != L"SpinnerControl" || !IsWindowEnabled(spinner)) return false;
     WithState(spinner, [&](ControlState& s) {
-        const double step = s.integer ? std::max(1.0f, std::round(s.scale)) : s.scale;
+        const bool whole = IsWhole(s.editType);
+        const double step = whole ? std::max(1.0f, std::round(s.scale)) : s.scale;
         double v = s.value + step * clicks;
-        if (s.integer) v = std::round(v);
+        if (whole) v = std::round(v);
         return s.value = std::min(std::max(v, double{s.min}), double{s.max});
     });
     ShowSpinnerValue(spinner);

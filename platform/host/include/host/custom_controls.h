@@ -55,6 +55,9 @@ public:
     virtual float GetFVal() = 0;
     virtual int GetIVal() = 0;
     // With limitCurValue the current value is clamped into the new limits.
+    // Limits given as ints do not make a spinner whole-numbered: the edit
+    // form given to LinkToEdit does (EDITTYPE_INT, EDITTYPE_POS_INT); a
+    // spinner linked otherwise, or not linked, holds fractions.
     virtual void SetLimits(float min, float max, BOOL limitCurValue = TRUE) = 0;
     virtual void SetLimits(int min, int max, BOOL limitCurValue = TRUE) = 0;
     // The step of one click.
@@ -64,8 +67,9 @@ public:
     virtual void SetValue(float value, int notify) = 0;
     virtual void SetValue(int value, int notify) = 0;
     // The edit (a "CustEdit") then shows the value in the given form, is
-    // enabled and disabled with the spinner, and hands what the user types
-    // (on Enter or when the edit loses the focus) to the spinner.
+    // enabled and disabled with the spinner through Enable and Disable (not
+    // by EnableWindow on the spinner's own window), and hands what the user
+    // types (on Enter or when the edit loses the focus) to the spinner.
     virtual void LinkToEdit(HWND edit, EditSpinnerType type) = 0;
 };
 

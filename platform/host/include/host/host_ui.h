@@ -32,8 +32,9 @@ size_t LiveControlInterfaces();
 // other windows.
 std::wstring DescribeCustomControl(HWND window);
 // A user clicking a spinner's arrows: the value moves by clicks steps of its
-// scale within its limits, the linked edit follows, and the parent gets
-// CC_SPINNER_CHANGE and CC_SPINNER_BUTTONUP. False (nothing sent) for a
+// scale (whole steps, at least 1, for an integer edit form) within its
+// limits, the linked edit follows, and the parent gets CC_SPINNER_CHANGE and
+// CC_SPINNER_BUTTONUP. False (nothing sent) for a
 // window that is not an enabled spinner.
 bool Spin(HWND spinner, int clicks);
 
