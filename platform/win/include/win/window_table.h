@@ -40,7 +40,7 @@ struct WindowState {
     HFONT font = nullptr;
     // Tooltip windows: the text of each tool, in the order they were added.
     std::vector<std::wstring> tools;
-    std::vector<HWND> children;  // in creation order
+    std::vector<HWND> children;  // in z order, topmost first
 };
 
 // False for an invalid handle.
