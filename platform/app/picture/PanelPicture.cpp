@@ -1,6 +1,8 @@
 #include "PanelPicture.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "BitmapFont.h"
 #include "host/host_ui.h"
@@ -121,16 +123,92 @@ void DrawStatic(Image& image, const WinStandIn::WindowState& s, const Box& b, Rg
     DrawText(image, x, b.top + 1, label, text, b.right);
 }
 
-// An image from a file, drawn as a tile with the file's name: the stand-in
-// keeps where an image came from, not its pixels.
+// An image whose pixels cannot be read (a file that did not decode, a handle
+// no longer live), drawn as a tile with the file's name.
 void DrawImageTile(Image& image, HANDLE shown, const Box& b) {
     const Box tile{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
-    image.FillRect(tile.left, tile.top, tile.right, tile.bottom, {236, 232, 214});
+    image.FillRect(tile.left, tile.top, tile.right, tile.bottom, kMissingImage);
     image.FrameRect(tile.left, tile.top, tile.right, tile.bottom, kShadowEdge);
     std::wstring name = WinStandIn::ImageSource(shown);
     const size_t dot = name.rfind(L'.');
     if (dot != std::wstring::npos && dot > 0) name.resize(dot);
     DrawText(image, tile.left + 2, tile.MiddleY(), name, kDarkEdge, tile.right - 1);
+}
+
+Rgb FromColorRef(COLORREF colour) {
+    return {static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
+            static_cast<uint8_t>((colour >> 16) & 0xFF)};
+}
+
+uint8_t Blend(uint32_t over, uint32_t under, uint32_t alpha) {
+    return static_cast<uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+}
+
+// The colour of the background brush of the window's class; the panel's
+// face for a class without one.
+Rgb ClassBackground(HWND window, const std::wstring& className) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    const HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
+    if (!GetClassInfoExW(module, className.c_str(), &wc) || !wc.hbrBackground) return kPanelFace;
+    return FromColorRef(WinStandIn::BrushColour(wc.hbrBackground));
+}
+
+// The pixels of an image a control shows; an icon's carry its alpha.
+struct ImagePixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    bool icon = false;
+};
+
+// False where the pixels cannot be read: a file that did not decode, a handle
+// that is not a live image.
+bool ReadImagePixels(HANDLE shown, ImagePixels& image) {
+    image.icon = WinStandIn::IconPixels(shown, image.width, image.height, image.argb);
+    return image.icon || WinStandIn::BitmapPixels(shown, image.width, image.height, image.argb);
+}
+
+// The pixels at their own size with the top-left at (x, y), clipped to clip.
+// An icon lays them over what is there by their alpha; a control shows a
+// bitmap whole, whatever its alpha bytes hold.
+void PaintPixels(Image& image, const ImagePixels& shown, int x, int y, const Box& clip) {
+    for (int j = 0; j < shown.height; ++j) {
+        const int py = y + j;
+        if (py < clip.top || py >= clip.bottom) continue;
+        for (int i = 0; i < shown.width; ++i) {
+            const int px = x + i;
+            if (px < clip.left || px >= clip.right) continue;
+            const uint32_t p = shown.argb[static_cast<size_t>(j) * static_cast<size_t>(shown.width) +
+                                          static_cast<size_t>(i)];
+            const uint32_t alpha = shown.icon ? p >> 24 : 255;
+            const Rgb under = image.At(px, py);
+            image.Set(px, py, {Blend((p >> 16) & 0xFF, under.r, alpha), Blend((p >> 8) & 0xFF, under.g, alpha),
+                               Blend(p & 0xFF, under.b, alpha)});
+        }
+    }
+}
+
+// The image a button or static shows: a button centres it inside its edges;
+// a static paints its background with the brush its parent answers
+// WM_CTLCOLORSTATIC with (the panel's face without one), then the image from
+// its top-left corner. An image whose pixels cannot be read is a tile.
+void DrawControlImage(Image& image, HWND window, const WinStandIn::WindowState& s, const Box& b) {
+    ImagePixels shown;
+    if (!ReadImagePixels(s.image, shown)) {
+        DrawImageTile(image, s.image, b);
+        return;
+    }
+    if (s.className == L"Button") {
+        const Box inside{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
+        PaintPixels(image, shown, b.left + (b.Width() - shown.width) / 2, b.top + (b.Height() - shown.height) / 2,
+                    inside);
+        return;
+    }
+    COLORREF textBackground = 0, brush = 0;
+    const Rgb background =
+        WinStandIn::StaticColours(window, textBackground, brush) ? FromColorRef(brush) : kPanelFace;
+    image.FillRect(b.left, b.top, b.right, b.bottom, background);
+    PaintPixels(image, shown, b.left, b.top, b);
 }
 
 // What a combo box's field shows: its selected item, else its own text.
@@ -214,12 +292,13 @@ void Draw(Image& image, HWND window, int dx, int dy) {
         DrawText(image, b.left + 3, b.MiddleY(), s.text, text, b.right - 2);
     } else {
         // Dialogs, the panel and windows that paint themselves: the panel's
-        // face, and for the latter their text, which is what a user reads.
-        image.FillRect(b.left, b.top, b.right, b.bottom, kPanelFace);
+        // face, or what erasing paints for a class with a background brush,
+        // and for the latter their text, which is what a user reads.
+        image.FillRect(b.left, b.top, b.right, b.bottom, ClassBackground(window, cls));
         if (s.templateId == 0)
             DrawText(image, b.left + 2, b.MiddleY(), ShownText(s.text), text, b.right);
     }
-    if (s.image) DrawImageTile(image, s.image, b);
+    if (s.image) DrawControlImage(image, window, s, b);
     for (HWND child : s.children) Draw(image, child, dx, dy);
     if (s.verticalScroll) DrawScrollBar(image, s, b);
 }

@@ -3,8 +3,9 @@
 // with their state, group boxes, statics, edit fields, combo and list boxes,
 // progress bars, the host's spinners, sliders and status cells, vertical
 // scroll bars; dialogs and windows of other classes as the panel's face with
-// their text), its text in the built-in font (greyed when disabled), and an
-// image a window shows as a framed tile with its file name.
+// their text), its text in the built-in font (greyed when disabled), and the
+// image a button or static shows, from its pixels (a framed tile with the
+// file's name where they cannot be read).
 #pragma once
 
 #include "Image.h"
@@ -22,6 +23,7 @@ constexpr Rgb kShadowEdge{128, 128, 128};
 constexpr Rgb kDarkEdge{64, 64, 64};
 constexpr Rgb kFill{51, 110, 200};
 constexpr Rgb kTitleBar{170, 166, 158};
+constexpr Rgb kMissingImage{236, 232, 214};
 
 // A rollup page's title bar height in the panel picture.
 constexpr int kTitleBarHeight = 16;

@@ -6,6 +6,7 @@
 #include "win/controls.h"
 #include "win/path.h"
 #include "win/wide_text.h"
+#include "bmp_ico_decoding.h"
 #include "gdi_tables.h"
 #include "win_state.h"
 
@@ -84,22 +85,33 @@ BOOL DeleteObject(HGDIOBJ object) {
     return TRUE;
 }
 
-HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int, int, UINT flags) {
+HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UINT flags) {
     if (!name || !(flags & LR_LOADFROMFILE) || (type != IMAGE_ICON && type != IMAGE_BITMAP))
         return nullptr;
-    std::ifstream in(NativePath(WinStandIn::WideToUtf8(name)), std::ios::binary);
+    const std::string native = NativePath(WinStandIn::WideToUtf8(name));
+    std::ifstream in(native, std::ios::binary);
     if (!in || in.peek() == std::ifstream::traits_type::eof()) return nullptr;
-    std::lock_guard<std::mutex> guard(Win().lock);
+    in.close();
+    // A file that is there but does not decode still gives a handle, known
+    // only by its name.
+    DecodedImage decoded;
+    if (DecodeBmpOrIcoFile(native, width, decoded) == DecodeResult::Ok)
+        decoded = ScaledImage(decoded, width, height);
     const std::wstring path(name);
     const size_t slash = path.find_last_of(L"\\/");
     std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::lock_guard<std::mutex> guard(Win().lock);
     if (type == IMAGE_BITMAP) {
         BitmapRecord record;
         record.source = std::move(file);
+        record.width = decoded.width;
+        record.height = decoded.height;
+        record.pixels = std::move(decoded.pixels);
         return AddBitmapLocked(std::move(record));
     }
     HGDIOBJ handle = NewGdiTag();
-    Tables().icons[handle] = std::move(file);
+    Tables().icons[handle] = IconRecord{std::move(file), decoded.width, decoded.height,
+                                        std::move(decoded.pixels)};
     return handle;
 }
 
@@ -170,10 +182,20 @@ size_t LiveGdiObjects() {
 std::wstring ImageSource(HANDLE image) {
     std::lock_guard<std::mutex> guard(Win().lock);
     auto icon = Tables().icons.find(image);
-    if (icon != Tables().icons.end()) return icon->second;
+    if (icon != Tables().icons.end()) return icon->second.source;
     auto bitmap = Tables().bitmaps.find(image);
     if (bitmap != Tables().bitmaps.end()) return bitmap->second.source;
     return {};
+}
+
+bool IconPixels(HANDLE icon, int& width, int& height, std::vector<uint32_t>& pixels) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    auto it = Tables().icons.find(icon);
+    if (it == Tables().icons.end() || it->second.pixels.empty()) return false;
+    width = it->second.width;
+    height = it->second.height;
+    pixels = it->second.pixels;
+    return true;
 }
 
 bool StaticColours(HWND control, COLORREF& textBackground, COLORREF& brush) {

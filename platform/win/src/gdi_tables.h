@@ -9,14 +9,14 @@
 
 #include "win/gdi.h"
 
-// A bitmap: one loaded from a file keeps only its file name; one made in
-// memory (a DIB section, a copy, a GDI+ conversion) has its pixels too.
+// A bitmap with the file name it came from (copies keep it) and its pixels;
+// one loaded from a file that did not decode has none.
 struct BitmapRecord {
     std::wstring source;  // file name without folder, kept by copies
     int width = 0;
     int height = 0;
     bool bottomUp = false;  // rows stored last row first, as a positive DIB height asks
-    // 0xAARRGGBB, width x height; empty for a bitmap known only by its file.
+    // 0xAARRGGBB, width x height; empty for a file that did not decode.
     std::vector<uint32_t> pixels;
 
     bool HasPixels() const { return !pixels.empty(); }
@@ -28,11 +28,19 @@ struct BitmapRecord {
     uint32_t& At(int x, int y) { return pixels[Index(x, y)]; }
 };
 
+// An icon: its file name and, when the file decoded, its pixels at the size
+// it was loaded at (0xAARRGGBB, straight alpha, rows from the top).
+struct IconRecord {
+    std::wstring source;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
 struct GdiTables {
     std::map<HGDIOBJ, LOGFONTW> fonts;
     std::map<HGDIOBJ, COLORREF> pens;
-    // Icons with the file name each was loaded from.
-    std::map<HGDIOBJ, std::wstring> icons;
+    std::map<HGDIOBJ, IconRecord> icons;
     std::map<HGDIOBJ, BitmapRecord> bitmaps;
     // Per device context (a window's or a memory one), the object last
     // selected of each kind.

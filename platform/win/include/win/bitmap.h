@@ -1,7 +1,7 @@
 // Bitmaps in memory: DIB sections whose pixels the caller writes, memory
 // device contexts, stretching one bitmap into another and scaled copies.
-// Pixels are 32 bits, 0xAARRGGBB (bytes blue, green, red, alpha); bitmaps
-// loaded from .bmp files by LoadImageW have no pixels here.
+// Pixels are 32 bits, 0xAARRGGBB (bytes blue, green, red, alpha); a bitmap
+// LoadImageW could not decode has no pixels here.
 #pragma once
 
 #include "win/gdi.h"

@@ -33,9 +33,13 @@ HFONT CreateFontIndirectW(const LOGFONTW* font);
 // For a font: copies its LOGFONTW when size allows; returns the bytes copied, 0 otherwise.
 int GetObjectW(HGDIOBJ object, int size, void* buffer);
 
-// Images from files (LR_LOADFROMFILE only): an icon or bitmap of the asked
-// size (type IMAGE_ICON or IMAGE_BITMAP); null when the file cannot be read or is empty. Icons go with
-// DestroyIcon, bitmaps with DeleteObject; live ones count as GDI objects.
+// Images from files (LR_LOADFROMFILE only): an icon or bitmap (type
+// IMAGE_ICON or IMAGE_BITMAP) decoded from a BMP or ICO file, told apart by
+// content, and scaled by nearest pixels to the asked size (0 keeps the
+// file's side; an icon file gives its image nearest the asked width). Null
+// when the file cannot be read or is empty; a file that does not decode
+// gives an image with no pixels. Icons go with DestroyIcon, bitmaps with
+// DeleteObject; live ones count as GDI objects.
 constexpr UINT LR_LOADFROMFILE = 0x0010;
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int height, UINT flags);
 BOOL DestroyIcon(HICON icon);

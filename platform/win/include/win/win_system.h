@@ -55,9 +55,14 @@ COLORREF BrushColour(HBRUSH brush);
 // the device context. False when the parent gives no live brush.
 bool StaticColours(HWND control, COLORREF& textBackground, COLORREF& brush);
 // A bitmap's size and pixels (0xAARRGGBB, rows from the top); false for a
-// handle that is not a live bitmap with pixels (one loaded from a .bmp file
-// has none).
+// handle that is not a live bitmap with pixels (one whose file did not
+// decode has none).
 bool BitmapPixels(HANDLE bitmap, int& width, int& height, std::vector<uint32_t>& pixels);
+// An icon's size and pixels at the size it was loaded at (0xAARRGGBB with
+// straight alpha, 0 transparent; rows from the top). False, leaving the
+// arguments alone, for a handle that is not a live icon or one whose file
+// did not decode. Reads only.
+bool IconPixels(HANDLE icon, int& width, int& height, std::vector<uint32_t>& pixels);
 bool BitmapSize(HANDLE bitmap, int& width, int& height);
 
 }  // namespace WinStandIn
