@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -11,8 +12,10 @@
 #include "PanelPicture.h"
 #include "PngFile.h"
 #include "ViewportPicture.h"
+#include "WindowsImageFiles.h"
 #include "host/host_app.h"
 #include "host_sdk.h"
+#include "win/wide_text.h"
 #include "win_api.h"
 
 using namespace Picture;
@@ -382,6 +385,108 @@ TEST_F(PanelPictureTest, AComboBoxShowsItsSelectedItem) {
     DrawWindowTree(picked, root, 5, 5);
     EXPECT_TRUE(shows(picked, L'P'));
     EXPECT_FALSE(shows(picked, L'B'));
+}
+
+namespace {
+
+// The brush a parent gives its statics, as the rollouts' list windows do.
+HBRUSH staticBrush = nullptr;
+
+LRESULT CALLBACK BrushingParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CTLCOLORSTATIC) return reinterpret_cast<LRESULT>(staticBrush);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HANDLE LoadIconFile(const std::string& path, int size) {
+    return LoadImageW(nullptr, WinStandIn::Utf8ToWide(path).c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE);
+}
+
+}  // namespace
+
+TEST_F(PanelPictureTest, ImagesAreDrawnFromTheirPixelsWhereTheirControlsShowThem) {
+    using namespace TestImages;
+    // Red, green; half-covering blue, see-through: 2 x 2, loaded at 4 x 4.
+    const std::string iconFile = WriteFile(
+        TempPath("icon.bmp"),
+        BmpFile(DibHeader(2, -2, 32), "", Rows({{0xFFFF0000u, 0xFF00FF00u}, {0x800000FFu, 0}}, 32)));
+    HANDLE icon = LoadIconFile(iconFile, 4);
+    HANDLE undecodable = LoadIconFile(WriteFile(TempPath("text.bmp"), "not an image"), 4);
+    HANDLE destroyed = LoadIconFile(iconFile, 4);
+    ASSERT_TRUE(icon && undecodable && destroyed);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(bitmap && bits);
+    // Alpha bytes left zero, as GDI drawing leaves them: a control shows the bitmap whole.
+    const uint32_t quad[4] = {0x112233u, 0x445566u, 0x778899u, 0xAABBCCu};
+    std::copy(quad, quad + 4, static_cast<uint32_t*>(bits));
+
+    staticBrush = CreateSolidBrush(RGB(10, 20, 30));
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = BrushingParent;
+    wc.hbrBackground = CreateSolidBrush(RGB(60, 60, 60));
+    wc.lpszClassName = L"PictureTestList";
+    ASSERT_TRUE(RegisterClassExW(&wc));
+    HWND list = CreateWindowExW(0, L"PictureTestList", L"", WS_CHILD | WS_VISIBLE, 0, 0, 160, 60, root, nullptr,
+                                nullptr, nullptr);
+    HWND iconStatic = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_ICON, 10, 10, 6, 6, list,
+                                      nullptr, nullptr, nullptr);
+    SendMessageW(iconStatic, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    HWND button = Child(L"Button", L"Add", BS_ICON, 40, 70, 12, 10, 1);
+    SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    HWND bitmapStatic = Child(L"Static", L"", SS_BITMAP, 80, 70, 6, 6, 2);
+    SendMessageW(bitmapStatic, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    HWND unread = Child(L"Static", L"", SS_ICON, 100, 70, 20, 12, 3);
+    SendMessageW(unread, STM_SETICON, reinterpret_cast<WPARAM>(undecodable), 0);
+    HWND gone = Child(L"Static", L"", SS_ICON, 130, 70, 20, 12, 4);
+    SendMessageW(gone, STM_SETICON, reinterpret_cast<WPARAM>(destroyed), 0);
+    DestroyIcon(static_cast<HICON>(destroyed));
+
+    Image image(170, 130, Rgb{1, 1, 1});
+    DrawWindowTree(image, root, 5, 5);
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, brush{10, 20, 30};
+    // The static: its parent's brush, the icon scaled to 4 x 4 from its top-left,
+    // half blue over the brush, the see-through quarter and the margin the brush.
+    const int sx = 5 + 10, sy = 5 + 10;
+    const struct {
+        int x, y;
+        Rgb colour;
+        const char* what;
+    } expected[] = {
+        {sx, sy, red, "top-left"},
+        {sx + 1, sy + 1, red, "top-left, scaled"},
+        {sx + 2, sy, green, "top-right"},
+        {sx + 3, sy + 1, green, "top-right, scaled"},
+        {sx + 1, sy + 3, {5, 10, 143}, "half blue over the brush"},
+        {sx + 3, sy + 3, brush, "see-through"},
+        {sx + 4, sy, brush, "right of the icon"},
+        {sx + 5, sy + 5, brush, "the static's far corner"},
+        {5 + 100, 5 + 40, {60, 60, 60}, "the list's class background"},
+        // The button centres the icon; its see-through quarter shows the button's face.
+        {5 + 44, 5 + 73, red, "button icon top-left"},
+        {5 + 46, 5 + 74, green, "button icon top-right"},
+        {5 + 47, 5 + 76, kPanelFace, "button icon see-through"},
+        {5 + 43, 5 + 73, kPanelFace, "button face left of the icon"},
+        // The bitmap at its own size from the static's top-left, opaque.
+        {5 + 80, 5 + 70, {0x11, 0x22, 0x33}, "bitmap top-left"},
+        {5 + 81, 5 + 71, {0xAA, 0xBB, 0xCC}, "bitmap bottom-right"},
+        {5 + 82, 5 + 70, kPanelFace, "right of the bitmap"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(image.At(e.x, e.y), e.colour) << e.what << ": " << ToString(image.At(e.x, e.y));
+    EXPECT_FALSE(AnyPixel(image, 5 + 40, 5 + 70, 5 + 52, 5 + 80, kPanelText)) << "no label under the icon";
+    // Images without pixels to read are tiles.
+    EXPECT_EQ(image.At(5 + 100 + 2, 5 + 70 + 2), kMissingImage) << "a file that did not decode";
+    EXPECT_EQ(image.At(5 + 130 + 2, 5 + 70 + 2), kMissingImage) << "a destroyed icon";
+
+    DestroyWindow(list);
+    UnregisterClassW(L"PictureTestList", nullptr);
+    DestroyIcon(static_cast<HICON>(icon));
+    DestroyIcon(static_cast<HICON>(undecodable));
+    DeleteObject(bitmap);
+    DeleteObject(staticBrush);
 }
 
 TEST(PanelPicture, NoPanelGivesNoPictureAndBadHandlesDrawNothing) {
