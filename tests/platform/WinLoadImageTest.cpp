@@ -131,7 +131,7 @@ TEST(WinLoadImage, ABitmapFromAFileHasPixelsThatCopiesScale) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
-TEST(WinLoadImage, FilesThatDoNotDecodeGiveImagesWithoutPixels) {
+TEST(WinLoadImage, FilesThatDoNotDecodeAndSizesTooLargeGiveImagesWithoutPixels) {
     const std::string bmp = Bmp24();
     std::string shortHeader = bmp;
     shortHeader[14] = 12;  // a header size no bitmap has
@@ -172,5 +172,10 @@ TEST(WinLoadImage, FilesThatDoNotDecodeGiveImagesWithoutPixels) {
         }
     }
     EXPECT_EQ(Load(TempFile("nothing_here.bmp"), IMAGE_ICON, 0, 0), nullptr);
+    HANDLE huge = Load(WriteFile(TempFile("valid.bmp"), bmp), IMAGE_ICON, 1 << 20, 1 << 20);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    EXPECT_FALSE(WinStandIn::IconPixels(huge, width, height, pixels)) << "an asked size too large to hold";
+    EXPECT_TRUE(DestroyIcon(static_cast<HICON>(huge)));
     EXPECT_EQ(WinStandIn::LiveGdiObjects(), gdi);
 }

@@ -182,7 +182,9 @@ DecodedImage ScaledImage(const DecodedImage& image, int width, int height) {
     DecodedImage scaled;
     scaled.width = width > 0 ? width : image.width;
     scaled.height = height > 0 ? height : image.height;
-    if (image.pixels.empty() || scaled.width <= 0 || scaled.height <= 0) return DecodedImage();
+    if (image.pixels.empty() || scaled.width <= 0 || scaled.height <= 0 || scaled.width > kLargestSide ||
+        scaled.height > kLargestSide)
+        return DecodedImage();
     scaled.pixels.resize(static_cast<size_t>(scaled.width) * static_cast<size_t>(scaled.height));
     for (int y = 0; y < scaled.height; ++y) {
         const int sy = static_cast<int>(static_cast<long long>(y) * image.height / scaled.height);

@@ -14,5 +14,6 @@
 // image is left empty.
 DecodeResult DecodeBmpOrIcoFile(const std::string& nativePath, int askedWidth, DecodedImage& image);
 
-// The image scaled by nearest pixels to width x height (0 keeps that side).
+// The image scaled by nearest pixels to width x height (0 keeps that side);
+// empty for an empty image or a side beyond 16384.
 DecodedImage ScaledImage(const DecodedImage& image, int width, int height);
