@@ -387,6 +387,27 @@ TEST_F(PanelPictureTest, AComboBoxShowsItsSelectedItem) {
     EXPECT_FALSE(shows(picked, L'B'));
 }
 
+TEST_F(PanelPictureTest, AListBoxShowsItsItemsRowByRowAsFarAsTheyFit) {
+    // Room for two rows: 3 + 10 + 7 = 20 of 24 - 2.
+    HWND list = Child(L"ListBox", L"", 0, 10, 10, 100, 24, 1);
+    for (const wchar_t* item : {L"A\tB", L"C", L"D"})
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    Image image(170, 130, Rgb{});
+    DrawWindowTree(image, root, 5, 5);
+    const int x = 5 + 10 + 3, y = 5 + 10 + 3;
+    auto shows = [&](int cx, int cy, wchar_t c) {
+        for (int gy = 0; gy < kGlyphHeight; ++gy)
+            for (int gx = 0; gx < kGlyphWidth; ++gx)
+                if ((image.At(cx + gx, cy + gy) == kPanelText) != GlyphPixel(c, gx, gy)) return false;
+        return true;
+    };
+    EXPECT_TRUE(shows(x, y, L'A')) << "the first item on the first row";
+    EXPECT_TRUE(shows(x + TextWidth(L"A B") - TextWidth(L"B"), y, L'B')) << "a tab shows as a space";
+    EXPECT_TRUE(shows(x, y + kListRowHeight, L'C')) << "the second item on the second row";
+    EXPECT_FALSE(AnyPixel(image, x, y + 2 * kListRowHeight, x + 60, 5 + 10 + 24, kPanelText))
+        << "the third item does not fit";
+}
+
 namespace {
 
 // The brush a parent gives its statics, as the rollouts' list windows do.

@@ -224,6 +224,18 @@ std::wstring ComboText(HWND combo, const std::wstring& own) {
     return item;
 }
 
+// A list box's items, one a row from the first, as many as fit inside its
+// edges; tab stops show as spaces.
+void DrawListItems(Image& image, const std::vector<std::wstring>& items, const Box& b, Rgb colour) {
+    int y = b.top + 3;
+    for (std::wstring item : items) {
+        if (y + kGlyphHeight > b.bottom - 2) break;
+        std::replace(item.begin(), item.end(), L'\t', L' ');
+        DrawText(image, b.left + 3, y, item, colour, b.right - 2);
+        y += kListRowHeight;
+    }
+}
+
 void DrawScrollBar(Image& image, const WinStandIn::WindowState& s, const Box& b) {
     const Box bar{b.right - 12, b.top, b.right, b.bottom};
     image.FillRect(bar.left, bar.top, bar.right, bar.bottom, {232, 230, 226});
@@ -267,7 +279,7 @@ void Draw(Image& image, HWND window, int dx, int dy) {
                  drop.left - 1);
     } else if (cls == L"ListBox") {
         Sunken(image, b, kFieldBack);
-        DrawText(image, b.left + 3, b.top + 3, s.text, text, b.right - 2);
+        DrawListItems(image, s.items, b, text);
     } else if (cls == L"msctls_progress32") {
         Sunken(image, b, kFieldBack);
         const long long span = static_cast<long long>(s.rangeMax) - s.rangeMin;

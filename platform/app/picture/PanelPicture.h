@@ -27,6 +27,9 @@ constexpr Rgb kMissingImage{236, 232, 214};
 
 // A rollup page's title bar height in the panel picture.
 constexpr int kTitleBarHeight = 16;
+// A list box's row height in the panel picture; the rows start 3 pixels
+// below the box's top and list the items from the first.
+constexpr int kListRowHeight = 10;
 
 // Draws root and its visible children with root's top-left corner at (x, y).
 // A hidden window hides its children. Nothing for an invalid handle.
