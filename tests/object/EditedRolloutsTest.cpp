@@ -130,6 +130,7 @@ TEST_F(EditedRolloutsTest, GenerateExportAndConvertFromTheRollouts) {
     const size_t samples = object->groups[0]->samples.size();
     ASSERT_GT(samples, 10u);
 
+    ASSERT_TRUE(Driver::ClickRollupTitle(object->rolloutPages[kExportPage]));  // added closed
     ClickAndChoose(kExportPage, 1041, L"");
     EXPECT_FALSE(std::filesystem::exists(folder / "matrices.txt")) << "cancelled";
     ClickAndChoose(kExportPage, 1041, InFolder("matrices"));
@@ -155,6 +156,7 @@ TEST_F(EditedRolloutsTest, TheDisplayPercentageSurvivesEditingAgainAndAgain) {
     }
     EXPECT_EQ(object->display.displayFraction, stored);
     object->BeginEditParams(GetIObjParam(), 0, nullptr);
+    ASSERT_TRUE(Driver::ClickRollupTitle(object->rolloutPages[kDisplayPage]));  // added closed
     Driver::Click(Control(kDisplayPage, 1075));
     EXPECT_TRUE(object->display.usePlaceholders);
     ASSERT_TRUE(Driver::Select(Control(kDisplayPage, 1001), L"Plane"));

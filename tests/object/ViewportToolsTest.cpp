@@ -203,6 +203,8 @@ protected:
         ResetSamples();
         node->SetNodeTM(0, Matrix3());
         object->BeginEditParams(GetIObjParam(), 0, nullptr);
+        // The tools' rollout is added closed: the user opens it first.
+        ASSERT_TRUE(Driver::ClickRollupTitle(Modify()));
     }
 
     // Ends any pending deletion and puts the six samples back.

@@ -97,6 +97,7 @@ TEST_F(DisplayRolloutTest, EveryChangeReachesTheObjectAtOnceAndTheSameValuesRedr
     FakeScatterObject object;
     object.display = {false, -1, false, 1.0f};
     Open(object);
+    OpenByTitle(kDisplayPage);
     Driver::Click(Control(kPlaceholders));
     EXPECT_TRUE(object.display.placeholders);
     EXPECT_EQ(object.displayRedraws, 1);

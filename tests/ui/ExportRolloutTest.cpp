@@ -29,6 +29,7 @@ TEST_F(ExportRolloutTest, TheGroupingBoxesReachTheObjectWithEveryCommand) {
     object.groupByInstances = true;
     WinStandIn::ResetEventLog();
     Open(object);
+    OpenByTitle(kExportPage);
     HWND page = Page(kExportPage);
     EXPECT_EQ(ControlState(page, kByGroups),
               "Button id 1107 \"Group by Groups\" enabled visible unchecked");
@@ -87,6 +88,7 @@ TEST_F(ExportRolloutTest, TheMatricesGoToTheChosenTextFile) {
     for (const Case& c : cases) {
         FakeScatterObject object;
         Open(object);
+        OpenByTitle(kExportPage);
         WinStandIn::ClearFileDialogs();
         {
             Driver::ScriptedUser user;

@@ -49,6 +49,11 @@ protected:
         Cobblane::SetEditedObject(nullptr);
     }
     HWND Page(Cobblane::RolloutPage page) const { return pages[static_cast<size_t>(page)]; }
+    // A rollout added closed takes input once a user opens it by its title.
+    void OpenByTitle(Cobblane::RolloutPage page) {
+        ASSERT_TRUE(HostApp::ClickRollupTitle(Page(page)));
+        ASSERT_TRUE(IsWindowVisible(Page(page)));
+    }
 
     static HINSTANCE module;
     Cobblane::RolloutPages pages{};

@@ -113,6 +113,7 @@ TEST_F(ViewportRolloutsTest, ToolButtonsBeginADeletionAndToggleTheirModeWithinTh
     FakeScatterObject object;
     object.AddGroup();
     Open(object);
+    OpenByTitle(kModifyPage);
     Interface* ip = GetCOREInterface();
     struct Tool {
         int button;
@@ -170,6 +171,7 @@ TEST_F(ViewportRolloutsTest, UndoRegenerateAndTheButtonHooks) {
     FakeScatterObject object;
     object.AddGroup();
     Open(object);
+    OpenByTitle(kModifyPage);
     ASSERT_TRUE(Driver::Click(Control(1005)));
     ASSERT_TRUE(Driver::Click(Control(1065)));
     EXPECT_EQ(object.calls, (std::vector<std::string>{"UndoLastDeletion", "CommitDeletions",
@@ -298,6 +300,7 @@ TEST_F(ViewportRolloutsTest, TheToolsTurnViewportStrokesIntoVolumesAndRays) {
     FakeScatterObject object;
     object.AddGroup();
     Open(object);
+    OpenByTitle(kModifyPage);
     ViewExp& view = GetCOREInterface()->GetViewExp(viewport);
     const Matrix3 camera = CameraLookAt(Point3(3, -4, 30), Point3(1, 1, 0), Point3(0, 0, 1));
     for (bool perspective : {true, false}) {

@@ -252,6 +252,7 @@ float BrushSize() {
 }  // namespace
 
 bool DeleteArea(HostSession& session) {
+    if (!OpenRollout(L"Statistics") || !OpenRollout(kModify)) return false;
     HWND button = RolloutControl(kModify, kDeleteArea);
     Counts before, after;
     if (!ShownCounts(session, before)) return false;

@@ -43,6 +43,7 @@ void PrintErrorBoxes() {
 }  // namespace
 
 bool ConvertToMeshes(HostSession& session) {
+    if (!OpenRollout(kRollout)) return false;
     HWND byGroups = RolloutControl(kRollout, kByGroups);
     HWND byModels = RolloutControl(kRollout, kByModels);
     HWND toMesh = RolloutControl(kRollout, kToMesh);

@@ -16,6 +16,16 @@ HWND RolloutPage(const std::wstring& title) {
     return nullptr;
 }
 
+bool OpenRollout(const std::wstring& title) {
+    for (const HostApp::RollupPage& page : HostApp::RollupPages()) {
+        if (page.title != title) continue;
+        if (!page.closed || Driver::ClickRollupTitle(page.page)) return true;
+        std::printf("The rollout \"%s\" does not open\n", WinStandIn::WideToUtf8(title).c_str());
+        return false;
+    }
+    return RolloutPage(title) != nullptr;
+}
+
 HWND RolloutControl(const std::wstring& title, int id) {
     HWND page = RolloutPage(title);
     if (!page) return nullptr;

@@ -12,6 +12,9 @@ namespace demo {
 
 // The rollout page with that title; null, printed, when the panel has none.
 HWND RolloutPage(const std::wstring& title);
+// Opens the titled rollout by a click on its title when it is closed, as a
+// user does before using its controls. False, printed, when it stays closed.
+bool OpenRollout(const std::wstring& title);
 // The control with that id on the titled rollout; null, printed, when missing.
 HWND RolloutControl(const std::wstring& title, int id);
 // Direct children of parent of the class, in creation order.

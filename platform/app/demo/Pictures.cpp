@@ -22,9 +22,7 @@ bool Write(const Picture::Image& image, const std::filesystem::path& path, const
     return true;
 }
 
-}  // namespace
-
-bool WritePictures(HostSession& session) {
+bool MakeFolder(const HostSession& session) {
     std::error_code failed;
     std::filesystem::create_directories(session.outputDir, failed);
     if (failed) {
@@ -32,6 +30,13 @@ bool WritePictures(HostSession& session) {
                     failed.message().c_str());
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool WriteViewportPicture(HostSession& session) {
+    if (!MakeFolder(session)) return false;
     const TimeValue now = GetCOREInterface()->GetTime();
 
     const Box3 frame = Picture::RenderMeshWorldBox(session.terrain.node, now);
@@ -50,7 +55,11 @@ bool WritePictures(HostSession& session) {
     std::printf("Viewport picture (top view, %dx%d): %zu of %zu copies shown, %zu triangles -> %s\n",
                 viewport.Width(), viewport.Height(), counts.copies, samples, counts.triangles,
                 viewportPath.c_str());
+    return true;
+}
 
+bool WritePanelPicture(HostSession& session) {
+    if (!MakeFolder(session)) return false;
     const Picture::Image panel = Picture::DrawCommandPanel();
     if (panel.Width() == 0) {
         std::printf("The command panel shows no rollout to picture\n");

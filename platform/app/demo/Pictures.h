@@ -10,11 +10,15 @@
 
 namespace demo {
 
-// Writes viewport.png and command-panel.png into session.outputDir (made when
-// missing) and prints where, with what each shows. The command panel is
-// pictured as it stands: the rollouts must be open. False, with the reason
-// printed, when a picture cannot be drawn or written, or when the viewport
-// shows no copy although the object has samples.
-bool WritePictures(HostSession& session);
+// Each writes its picture into session.outputDir (made when missing) and
+// prints where, with what it shows. False, with the reason printed, when the
+// picture cannot be drawn or written.
+//
+// viewport.png; false also when the viewport shows no copy although the
+// object has samples.
+bool WriteViewportPicture(HostSession& session);
+// command-panel.png, the panel as it stands: closed rollouts show only their
+// titles, so it is taken once the user has opened the rollouts they used.
+bool WritePanelPicture(HostSession& session);
 
 }  // namespace demo

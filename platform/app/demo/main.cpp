@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
                           demo::ChoosePreset,    demo::SetGroups,      demo::Generate,
                           demo::DeleteArea,      demo::UndoDeletion,   demo::BrushStroke,
                           demo::RegenerateAffectedAreas,
-                          demo::WritePictures,   demo::ConvertToMeshes, demo::ExportMatrices,
+                          demo::WriteViewportPicture, demo::ConvertToMeshes,
+                          demo::ExportMatrices,  demo::WritePanelPicture,
                           demo::EndEdit,         demo::SaveAndReload,  demo::RenderFrame};
     bool ok = true;
     for (Step step : steps)

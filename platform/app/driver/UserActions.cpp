@@ -55,6 +55,7 @@ bool Select(HWND combo, const std::wstring& item) {
     return false;
 }
 bool Spin(HWND spinner, int clicks) { return HostApp::Spin(spinner, clicks); }
+bool ClickRollupTitle(HWND page) { return HostApp::ClickRollupTitle(page); }
 void Wheel(HWND window, int delta) { WinStandIn::TurnWheel(window, delta); }
 bool Scroll(HWND window, WORD code) { return WinStandIn::PressScrollBar(window, code); }
 bool DragThumb(HWND window, int position) { return WinStandIn::DragScrollThumb(window, position); }

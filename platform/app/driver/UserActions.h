@@ -25,6 +25,9 @@ bool Choose(HWND comboBox, int index);
 bool Select(HWND combo, const std::wstring& item);
 // Clicks on a spinner's arrows (negative: down).
 bool Spin(HWND spinner, int clicks);
+// A click on a command-panel page's title bar: opens it when closed, closes
+// it when open.
+bool ClickRollupTitle(HWND page);
 // A wheel turn over the window, in units of 120 per notch (positive: forward).
 void Wheel(HWND window, int delta);
 // The window's vertical scroll bar: an arrow or the trough, or its thumb dragged.

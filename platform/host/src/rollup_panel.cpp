@@ -22,6 +22,8 @@ Panel& ThePanel() {
 // The command panel is as wide as a rollout of 108 dialog units.
 constexpr int kPanelWidth = 162;
 constexpr int kPanelHeight = 2000;
+// Every page, open or closed, keeps its title bar above its dialog.
+constexpr int kTitleBarHeight = 20;
 
 const bool registered = [] {
     WNDCLASSEXW wc{};
@@ -32,19 +34,21 @@ const bool registered = [] {
     return true;
 }();
 
-// Pages stand one under the other, in the order they were added.
+// Pages stand one under the other, in the order they were added, each under
+// its title bar; a closed page takes only its title bar.
 void StackPages() {
-    std::vector<HWND> pages;
+    std::vector<HostApp::RollupPage> pages;
     {
         std::lock_guard<std::mutex> guard(ThePanel().lock);
-        for (const auto& p : ThePanel().pages) pages.push_back(p.page);
+        pages = ThePanel().pages;
     }
     int y = 0;
-    for (HWND page : pages) {
+    for (const HostApp::RollupPage& p : pages) {
+        y += kTitleBarHeight;
         RECT r{};
-        GetClientRect(page, &r);
-        MoveWindow(page, 0, y, r.right - r.left, r.bottom - r.top, FALSE);
-        y += r.bottom - r.top;
+        GetClientRect(p.page, &r);
+        MoveWindow(p.page, 0, y, r.right - r.left, r.bottom - r.top, FALSE);
+        if (!p.closed) y += r.bottom - r.top;
     }
 }
 
@@ -67,9 +71,10 @@ HWND IObjParam::AddRollupPage(HINSTANCE module, const MCHAR* dialogTemplate, DLG
     }
     HWND page = CreateDialogParamW(module, dialogTemplate, window, proc, param);
     if (page) {
+        const bool closed = (flags & APPENDROLL_CLOSED) != 0;
+        if (closed) ShowWindow(page, SW_HIDE);
         std::lock_guard<std::mutex> guard(panel.lock);
-        panel.pages.push_back({page, title ? title : L"", (flags & APPENDROLL_CLOSED) != 0,
-                               category,
+        panel.pages.push_back({page, title ? title : L"", closed, category,
                                static_cast<int>(reinterpret_cast<uintptr_t>(dialogTemplate))});
     }
     StackPages();
@@ -118,6 +123,31 @@ std::vector<RollupPage> RollupPages() {
 HWND CommandPanel() {
     std::lock_guard<std::mutex> guard(ThePanel().lock);
     return ThePanel().window;
+}
+
+bool ClickRollupTitle(HWND page) {
+    Panel& panel = ThePanel();
+    HWND window;
+    bool closed;
+    {
+        std::lock_guard<std::mutex> guard(panel.lock);
+        auto it = std::find_if(panel.pages.begin(), panel.pages.end(),
+                               [&](const HostApp::RollupPage& p) { return p.page == page; });
+        if (it == panel.pages.end()) return false;
+        window = panel.window;
+        closed = !it->closed;
+    }
+    // A modal dialog disables the main window, and the panel with it.
+    if (!IsWindowVisible(window) || !IsWindowEnabled(GetCOREInterface()->GetMAXHWnd()))
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(panel.lock);
+        for (HostApp::RollupPage& p : panel.pages)
+            if (p.page == page) p.closed = closed;
+    }
+    ShowWindow(page, closed ? SW_HIDE : SW_SHOW);
+    StackPages();
+    return true;
 }
 
 size_t RollupMouseMessages() {

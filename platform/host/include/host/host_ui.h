@@ -22,6 +22,12 @@ struct RollupPage {
 std::vector<RollupPage> RollupPages();
 // The command panel's window; null while it shows no page.
 HWND CommandPanel();
+// A user clicking a page's title bar: a closed page opens (its dialog is
+// shown), an open one closes (hidden, yet alive with its controls' state),
+// and the pages below move. The dialog gets only the show or hide. False,
+// nothing changed, for a window that is not a page of the panel or while the
+// main window takes no input.
+bool ClickRollupTitle(HWND page);
 // Mouse messages the pages have passed to the rollup mouse handler, ever.
 size_t RollupMouseMessages();
 

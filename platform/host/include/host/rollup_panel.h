@@ -13,7 +13,8 @@ class IObjParam : public Interface {
 public:
     // Creates the page as a modeless child dialog of the command panel from
     // the module's template, under the pages already there; null when the
-    // template cannot be opened. A page added closed exists all the same.
+    // template cannot be opened. A page added closed exists all the same,
+    // hidden under its title bar until a user opens it.
     HWND AddRollupPage(HINSTANCE module, const MCHAR* dialogTemplate, DLGPROC proc,
                        const MCHAR* title, LPARAM param = 0, DWORD flags = 0,
                        int category = ROLLUP_CAT_STANDARD);
