@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectFixtures.h"
 #include "TestModule.h"
 #include "fixtures/ModelShapes.h"
 #include "host/host_app.h"
@@ -29,19 +30,6 @@ DistributionLibrary::Sample SampleAt(double x, double y, double z, int32_t trian
     s.triangle = triangle;
     s.model = model;
     return s;
-}
-
-// A box from (-0.5, -0.5, 0) to (0.5, 0.5, 1), the model every sample shows.
-Mesh UnitBox() {
-    Mesh mesh;
-    mesh.setNumVerts(8);
-    for (int i = 0; i < 8; ++i)
-        mesh.setVert(i, (i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 1.0f : 0.0f);
-    const uint32_t faces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                                   {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 3, 7}, {1, 7, 5}};
-    mesh.setNumFaces(12);
-    for (int f = 0; f < 12; ++f) mesh.getFace(f).setVerts(faces[f][0], faces[f][1], faces[f][2]);
-    return mesh;
 }
 
 class DeletionStateTest : public ::testing::Test {

@@ -189,6 +189,25 @@ bool TableAgrees(const HostSession& session, int lostInTable) {
     return true;
 }
 
+// Ends a tool's line with the span it worked on, then reads the counts the
+// Statistics rollout shows now into after and prints what each group lost.
+// False, with the fault printed, when the table disagrees with the copies'
+// keep bits or when the tool deleted nothing.
+bool ReportLosses(const HostSession& session, const Span& span, const Counts& before, Counts& after,
+                  const char* tool) {
+    PrintSpan(session, span);
+    std::printf(" of the terrain\n");
+    if (!ShownCounts(session, after)) return false;
+    std::printf("  ");
+    const int lost = PrintLosses(before, after);
+    if (!TableAgrees(session, lost)) return false;
+    if (lost <= 0) {
+        std::printf("FAULT: %s deleted nothing\n", tool);
+        return false;
+    }
+    return true;
+}
+
 // Presses a delete tool's button and checks that its mode started (the
 // button reads "Finish").
 bool StartTool(HWND button, const char* name) {
@@ -267,16 +286,7 @@ bool DeleteArea(HostSession& session) {
 
     std::printf("Delete Area: dragged from pixel %d,%d to %d,%d in the Top viewport, over ", from.x,
                 from.y, to.x, to.y);
-    PrintSpan(session, kArea);
-    std::printf(" of the terrain\n");
-    if (!ShownCounts(session, after)) return false;
-    std::printf("  ");
-    const int lost = PrintLosses(before, after);
-    if (!TableAgrees(session, lost)) return false;
-    if (lost <= 0) {
-        std::printf("FAULT: the rectangle deleted nothing\n");
-        return false;
-    }
+    if (!ReportLosses(session, kArea, before, after, "the rectangle")) return false;
 
     // Every copy inside the rectangle on screen goes, every copy outside stays.
     const ViewExp& view = HostApp::ViewportView(session.viewport);
@@ -351,16 +361,7 @@ bool BrushStroke(HostSession& session) {
     std::printf("\nDelete Brush: a stroke of %zu moves with a brush of %.1f from pixel %d,%d to "
                 "%d,%d, across ",
                 path.size(), size, path.front().x, path.front().y, path.back().x, path.back().y);
-    PrintSpan(session, kStroke);
-    std::printf(" of the terrain\n");
-    if (!ShownCounts(session, after)) return false;
-    std::printf("  ");
-    const int lost = PrintLosses(before, after);
-    if (!TableAgrees(session, lost)) return false;
-    if (lost <= 0) {
-        std::printf("FAULT: the stroke deleted nothing\n");
-        return false;
-    }
+    if (!ReportLosses(session, kStroke, before, after, "the stroke")) return false;
     const std::vector<Ray> rays = StrokeRays(session);
     size_t far = 0, nearKept = 0;
     ForEachCopy(session, [&](const Point3& p, bool present) {

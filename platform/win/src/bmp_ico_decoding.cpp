@@ -116,26 +116,6 @@ DecodeResult ReadDib(const Bytes& b, size_t dib, size_t pixels, bool icon, Decod
     return DecodeResult::Ok;
 }
 
-DecodeResult ReadPngBytes(const uint8_t* data, size_t size, DecodedImage& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data, size)) return DecodeResult::Damaged;
-    png.format = PNG_FORMAT_BGRA;  // in memory: blue, green, red, alpha = 0xAARRGGBB
-    if (png.width > kLargestSide || png.height > kLargestSide) {
-        png_image_free(&png);
-        return DecodeResult::Damaged;
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(png.width) * png.height);
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return DecodeResult::Damaged;
-    }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels = std::move(pixels);
-    return DecodeResult::Ok;
-}
-
 // An icon file: a directory of images, each a bitmap with its mask or a PNG.
 DecodeResult ReadIco(const Bytes& b, int askedWidth, DecodedImage& image) {
     const size_t count = U16(b, 4);
@@ -155,7 +135,7 @@ DecodeResult ReadIco(const Bytes& b, int askedWidth, DecodedImage& image) {
     }
     const size_t size = U32(b, best + 8), offset = U32(b, best + 12);
     if (!Has(b, offset, size) || size < 8) return DecodeResult::Damaged;
-    if (png_sig_cmp(b.data() + offset, 0, 8) == 0) return ReadPngBytes(b.data() + offset, size, image);
+    if (png_sig_cmp(b.data() + offset, 0, 8) == 0) return DecodePngBytes(b.data() + offset, size, image);
     const Bytes entry(b.begin() + static_cast<std::ptrdiff_t>(offset),
                       b.begin() + static_cast<std::ptrdiff_t>(offset + size));
     return ReadDib(entry, 0, 0, true, image);

@@ -15,21 +15,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-DecodeResult ReadPng(const std::string& path, DecodedImage& image) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return DecodeResult::Damaged;
-    png.format = PNG_FORMAT_BGRA;  // in memory: blue, green, red, alpha = 0xAARRGGBB
-    std::vector<uint32_t> pixels(static_cast<size_t>(png.width) * png.height);
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return DecodeResult::Damaged;
-    }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels = std::move(pixels);
-    return DecodeResult::Ok;
+DecodeResult ReadPng(FILE* file, DecodedImage& image) {
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[1 << 16];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return DecodePngBytes(bytes.data(), bytes.size(), image);
 }
 
 // libjpeg reports a fatal error by calling error_exit, which must not
@@ -103,11 +94,31 @@ DecodeResult DecodeImageFile(const std::string& nativePath, DecodedImage& image)
     unsigned char head[8] = {};
     const size_t got = std::fread(head, 1, sizeof head, file.get());
     std::rewind(file.get());
-    if (got == 8 && png_sig_cmp(head, 0, 8) == 0) {
-        file.reset();
-        return ReadPng(nativePath, image);
-    }
+    if (got == 8 && png_sig_cmp(head, 0, 8) == 0) return ReadPng(file.get(), image);
     if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
         return ReadJpeg(file.get(), image);
     return DecodeResult::UnknownFormat;
+}
+
+DecodeResult DecodePngBytes(const uint8_t* data, size_t size, DecodedImage& image) {
+    // Sides beyond this are taken as a damaged header rather than allocated.
+    constexpr png_uint_32 kLargestSide = 16384;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) return DecodeResult::Damaged;
+    png.format = PNG_FORMAT_BGRA;  // in memory: blue, green, red, alpha = 0xAARRGGBB
+    if (png.width > kLargestSide || png.height > kLargestSide) {
+        png_image_free(&png);
+        return DecodeResult::Damaged;
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(png.width) * png.height);
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return DecodeResult::Damaged;
+    }
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels = std::move(pixels);
+    return DecodeResult::Ok;
 }

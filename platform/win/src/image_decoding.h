@@ -17,3 +17,8 @@ enum class DecodeResult { Ok, FileNotFound, UnknownFormat, Damaged };
 
 // On anything but Ok the image is left empty.
 DecodeResult DecodeImageFile(const std::string& nativePath, DecodedImage& image);
+
+// Decodes PNG bytes held in memory (an icon may hold its images as PNG).
+// Damaged for anything libpng refuses and for a side beyond 16384 pixels; on
+// anything but Ok the image is left alone.
+DecodeResult DecodePngBytes(const uint8_t* data, size_t size, DecodedImage& image);
