@@ -27,6 +27,12 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}
 
 constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
+// libpng's own limits: the sides, a chunk's data and the number of chunks
+// kept. Past them libpng stops with an error instead of allocating what a
+// damaged header declares.
+constexpr png_uint_32 kLargestSide = 16384;
+constexpr png_alloc_size_t kLargestChunk = 8u << 20;
+constexpr png_uint_32 kMostChunks = 256;
 
 struct FileCloser {
     std::FILE* file;
@@ -54,6 +60,10 @@ bool WriteRows(png_structp png, png_infop info, std::FILE* file, const Image& im
 bool ReadRows(png_structp png, png_infop info, std::FILE* file, int signatureBytes,
               Image& decoded) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_user_limits(png, kLargestSide, kLargestSide);
+    png_set_chunk_malloc_max(png, kLargestChunk);
+    png_set_chunk_cache_max(png, kMostChunks);
+    png_set_benign_errors(png, 0);
     png_init_io(png, file);
     png_set_sig_bytes(png, signatureBytes);
     png_read_info(png, info);

@@ -18,3 +18,4 @@
 #include "win/registry.h"
 #include "win/findfile.h"
 #include "win/path.h"
+#include "win/string_conversion.h"

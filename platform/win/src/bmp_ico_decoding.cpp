@@ -2,18 +2,16 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <png.h>
+
+#include "file_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Sides beyond this are taken as a damaged header rather than allocated.
-constexpr int64_t kLargestSide = 16384;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 
@@ -35,7 +33,8 @@ uint32_t Channel(uint32_t pixel, uint32_t mask) {
 // at pixels (0: right after the header, masks and palette). An icon's header
 // counts its mask's rows in the height, and the mask's rows follow the
 // colour rows; both are stored bottom-up.
-DecodeResult ReadDib(const Bytes& b, size_t dib, size_t pixels, bool icon, DecodedImage& image) {
+DecodeResult ReadDib(const Bytes& b, size_t dib, size_t pixels, bool icon, int64_t largestSide,
+                     DecodedImage& image) {
     if (!Has(b, dib, 40)) return DecodeResult::Damaged;
     const uint32_t headerSize = U32(b, dib);
     if (headerSize < 40 || !Has(b, dib, headerSize)) return DecodeResult::Damaged;
@@ -45,7 +44,7 @@ DecodeResult ReadDib(const Bytes& b, size_t dib, size_t pixels, bool icon, Decod
     const uint32_t compression = U32(b, dib + 16);
     const bool topDown = height < 0 && !icon;
     const int64_t rows = (height < 0 ? -height : height) / (icon ? 2 : 1);
-    if (width <= 0 || rows <= 0 || width > kLargestSide || rows > kLargestSide)
+    if (width <= 0 || rows <= 0 || width > largestSide || rows > largestSide)
         return DecodeResult::Damaged;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         return DecodeResult::UnknownFormat;
@@ -117,7 +116,7 @@ DecodeResult ReadDib(const Bytes& b, size_t dib, size_t pixels, bool icon, Decod
 }
 
 // An icon file: a directory of images, each a bitmap with its mask or a PNG.
-DecodeResult ReadIco(const Bytes& b, int askedWidth, DecodedImage& image) {
+DecodeResult ReadIco(const Bytes& b, int askedWidth, int largestSide, DecodedImage& image) {
     const size_t count = U16(b, 4);
     if (count == 0 || !Has(b, 6, count * 16)) return DecodeResult::Damaged;
     size_t best = 0;
@@ -135,25 +134,33 @@ DecodeResult ReadIco(const Bytes& b, int askedWidth, DecodedImage& image) {
     }
     const size_t size = U32(b, best + 8), offset = U32(b, best + 12);
     if (!Has(b, offset, size) || size < 8) return DecodeResult::Damaged;
-    if (png_sig_cmp(b.data() + offset, 0, 8) == 0) return DecodePngBytes(b.data() + offset, size, image);
+    if (png_sig_cmp(b.data() + offset, 0, 8) == 0)
+        return DecodePngBytes(b.data() + offset, size, image, largestSide);
     const Bytes entry(b.begin() + static_cast<std::ptrdiff_t>(offset),
                       b.begin() + static_cast<std::ptrdiff_t>(offset + size));
-    return ReadDib(entry, 0, 0, true, image);
+    return ReadDib(entry, 0, 0, true, largestSide, image);
 }
 
 }  // namespace
 
 DecodeResult DecodeBmpOrIcoFile(const std::string& nativePath, int askedWidth, DecodedImage& image) {
     image = DecodedImage();
-    std::ifstream in(nativePath, std::ios::binary);
-    if (!in) return DecodeResult::FileNotFound;
-    const Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, error;
+    if (!ReadFileBytes(nativePath, bytes, error)) return DecodeResult::FileNotFound;
+    return DecodeBmpOrIcoBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                               askedWidth, image);
+}
+
+DecodeResult DecodeBmpOrIcoBytes(const uint8_t* data, size_t size, int askedWidth, DecodedImage& image,
+                                 int largestSide) {
+    image = DecodedImage();
+    const Bytes b(data, data + size);
     DecodedImage decoded;
     DecodeResult result = DecodeResult::UnknownFormat;
     if (Has(b, 0, 14) && b[0] == 'B' && b[1] == 'M')
-        result = ReadDib(b, 14, U32(b, 10), false, decoded);
+        result = ReadDib(b, 14, U32(b, 10), false, largestSide, decoded);
     else if (Has(b, 0, 6) && U16(b, 0) == 0 && U16(b, 2) == 1)
-        result = ReadIco(b, askedWidth, decoded);
+        result = ReadIco(b, askedWidth, largestSide, decoded);
     if (result == DecodeResult::Ok) image = std::move(decoded);
     return result;
 }
@@ -162,8 +169,8 @@ DecodedImage ScaledImage(const DecodedImage& image, int width, int height) {
     DecodedImage scaled;
     scaled.width = width > 0 ? width : image.width;
     scaled.height = height > 0 ? height : image.height;
-    if (image.pixels.empty() || scaled.width <= 0 || scaled.height <= 0 || scaled.width > kLargestSide ||
-        scaled.height > kLargestSide)
+    if (image.pixels.empty() || scaled.width <= 0 || scaled.height <= 0 || scaled.width > kLargestImageSide ||
+        scaled.height > kLargestImageSide)
         return DecodedImage();
     scaled.pixels.resize(static_cast<size_t>(scaled.width) * static_cast<size_t>(scaled.height));
     for (int y = 0; y < scaled.height; ++y) {

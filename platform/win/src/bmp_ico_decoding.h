@@ -14,6 +14,10 @@
 // image is left empty.
 DecodeResult DecodeBmpOrIcoFile(const std::string& nativePath, int askedWidth, DecodedImage& image);
 
+// The same over bytes in memory, with the side rule as DecodeImageBytes takes it.
+DecodeResult DecodeBmpOrIcoBytes(const uint8_t* data, size_t size, int askedWidth, DecodedImage& image,
+                                 int largestSide = kLargestImageSide);
+
 // The image scaled by nearest pixels to width x height (0 keeps that side);
-// empty for an empty image or a side beyond 16384.
+// empty for an empty image or a side beyond kLargestImageSide.
 DecodedImage ScaledImage(const DecodedImage& image, int width, int height);

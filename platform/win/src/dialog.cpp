@@ -1,6 +1,7 @@
 #include "win/dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "win/controls.h"
@@ -32,7 +33,9 @@ HFONT MakeTemplateFont(const DialogTemplate& dialog) {
         std::lock_guard<std::mutex> guard(Win().lock);
         pixelsPerInch = Win().pixelsPerInch;
     }
-    font.lfHeight = -((dialog.fontSize * pixelsPerInch + 36) / 72);
+    // In 64 bits: the density is the system's setting, not bounded by the template.
+    const int64_t height = (int64_t{dialog.fontSize} * pixelsPerInch + 36) / 72;
+    font.lfHeight = -static_cast<LONG>(std::clamp<int64_t>(height, 0, INT32_MAX));
     font.lfWeight = FW_NORMAL;
     const size_t n = std::min(dialog.fontFace.size(), static_cast<size_t>(LF_FACESIZE - 1));
     std::copy_n(dialog.fontFace.data(), n, font.lfFaceName);

@@ -1,7 +1,5 @@
 // The dialog-template half of the resource-script reader.
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -479,6 +477,15 @@ private:
         return {set, removed};
     }
     int Number() { return static_cast<int>(Expression().first); }
+    // A template stores its coordinates as 16-bit signed numbers and its
+    // font size as a 16-bit unsigned one; a value outside refuses the whole
+    // template rather than being cut or overflowing into pixels later.
+    int Field(long long lowest, long long highest) {
+        const long long value = Expression().first;
+        if (value < lowest || value > highest) throw Bad{};
+        return static_cast<int>(value);
+    }
+    int Coordinate() { return Field(-32768, 32767); }
     DWORD Style(DWORD defaults) {
         const auto e = Expression();
         return static_cast<DWORD>((defaults | e.first) & ~e.second);
@@ -501,13 +508,13 @@ private:
             d.id = static_cast<UINT>(it->second);
         }
         Next();  // DIALOG or DIALOGEX
-        d.x = Number();
+        d.x = Coordinate();
         ExpectComma();
-        d.y = Number();
+        d.y = Coordinate();
         ExpectComma();
-        d.cx = Number();
+        d.cx = Coordinate();
         ExpectComma();
-        d.cy = Number();
+        d.cy = Coordinate();
         if (TakeComma()) Number();  // help id
         if (!AtStatementEnd()) throw Bad{};
         d.style = 0x80000000u | 0x00800000u | 0x00080000u;  // WS_POPUP | WS_BORDER | WS_SYSMENU
@@ -526,7 +533,7 @@ private:
                 d.caption = Text();
                 hasCaption = true;
             } else if (word == "FONT") {
-                d.fontSize = Number();
+                d.fontSize = Field(0, 65535);
                 ExpectComma();
                 d.fontFace = Text();
                 while (TakeComma()) Number();
@@ -601,13 +608,13 @@ private:
         ExpectComma();
         c.style = kChildVisible | kind->second.style;
         if (word == "ICON") {
-            c.x = Number();
+            c.x = Coordinate();
             ExpectComma();
-            c.y = Number();
+            c.y = Coordinate();
             if (TakeComma()) {
-                c.cx = Number();
+                c.cx = Coordinate();
                 ExpectComma();
-                c.cy = Number();
+                c.cy = Coordinate();
                 if (TakeComma()) c.style = Style(c.style);
             }
             return c;
@@ -619,13 +626,13 @@ private:
     }
 
     void Rectangle(DialogControlTemplate& c) {
-        c.x = Number();
+        c.x = Coordinate();
         ExpectComma();
-        c.y = Number();
+        c.y = Coordinate();
         ExpectComma();
-        c.cx = Number();
+        c.cx = Coordinate();
         ExpectComma();
-        c.cy = Number();
+        c.cy = Coordinate();
     }
 
     std::vector<Token> t_;
@@ -635,13 +642,8 @@ private:
 
 }  // namespace
 
-bool ReadDialogTemplates(const std::string& path, std::map<UINT, DialogTemplate>& dialogs) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string source((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+void ReadDialogTemplates(const std::string& script, std::map<UINT, DialogTemplate>& dialogs) {
     std::map<std::string, long long> defines;
-    std::vector<Token> tokens = Tokenize(source, defines);
+    std::vector<Token> tokens = Tokenize(script, defines);
     Parser(std::move(tokens), std::move(defines)).Run(dialogs);
-    return true;
 }

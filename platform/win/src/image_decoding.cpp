@@ -8,19 +8,74 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "file_bytes.h"
+
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+// libpng's limits on what a file may make it allocate: a chunk's data (text,
+// colour profiles, unknown chunks), the number of such chunks kept, and the
+// sides. A chunk past the limit is an error, not a warning to read on after.
+constexpr png_alloc_size_t kLargestPngChunk = 8u << 20;
+constexpr png_uint_32 kMostPngChunks = 256;
 
-DecodeResult ReadPng(FILE* file, DecodedImage& image) {
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[1 << 16];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    return DecodePngBytes(bytes.data(), bytes.size(), image);
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadPngSource(png_structp png, png_bytep out, size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->at) png_error(png, "read beyond end of data");
+    std::memcpy(out, source->data + source->at, count);
+    source->at += count;
+}
+
+void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngQuiet(png_structp, png_const_charp) {}
+
+// The steps libpng may leave by a jump; everything they touch lives in the
+// caller's frame.
+struct PngJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PngSource source{};
+    int largestSide = 0;
+    std::vector<uint32_t> pixels;
+    std::vector<png_bytep> rows;
+    png_uint_32 width = 0, height = 0;
+};
+
+bool ReadPngRows(PngJob* job) {
+    png_structp png = job->png;
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_user_limits(png, static_cast<png_uint_32>(job->largestSide),
+                        static_cast<png_uint_32>(job->largestSide));
+    png_set_chunk_malloc_max(png, kLargestPngChunk);
+    png_set_chunk_cache_max(png, kMostPngChunks);
+    png_set_benign_errors(png, 0);
+    png_set_read_fn(png, &job->source, ReadPngSource);
+    png_read_info(png, job->info);
+    // Any colour type and depth to 8-bit blue, green, red, alpha: in memory
+    // that is 0xAARRGGBB.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, job->info);
+    job->width = png_get_image_width(png, job->info);
+    job->height = png_get_image_height(png, job->info);
+    if (png_get_rowbytes(png, job->info) != size_t{job->width} * 4)
+        png_error(png, "unexpected row layout");
+    job->pixels.assign(size_t{job->width} * job->height, 0);
+    job->rows.resize(job->height);
+    for (png_uint_32 y = 0; y < job->height; ++y)
+        job->rows[y] = reinterpret_cast<png_bytep>(job->pixels.data() + size_t{y} * job->width);
+    png_read_image(png, job->rows.data());
+    png_read_end(png, nullptr);
+    return true;
 }
 
 // libjpeg reports a fatal error by calling error_exit, which must not
@@ -30,7 +85,9 @@ struct JpegJob {
     jpeg_decompress_struct info;
     jpeg_error_mgr errors;
     std::jmp_buf failed;
-    FILE* file;
+    const uint8_t* data;
+    size_t size;
+    int largestSide;
     std::vector<uint32_t>* pixels;
     std::vector<JSAMPLE> row;
     int width, height;
@@ -45,8 +102,11 @@ void JpegQuiet(j_common_ptr) {}
 bool ReadJpegRows(JpegJob* job) {
     if (setjmp(job->failed)) return false;
     jpeg_create_decompress(&job->info);
-    jpeg_stdio_src(&job->info, job->file);
+    jpeg_mem_src(&job->info, job->data, static_cast<unsigned long>(job->size));
     jpeg_read_header(&job->info, TRUE);
+    // Before anything is sized from the header.
+    const JDIMENSION largest = static_cast<JDIMENSION>(job->largestSide);
+    if (job->info.image_width > largest || job->info.image_height > largest) return false;
     job->info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&job->info);
     job->width = static_cast<int>(job->info.output_width);
@@ -67,14 +127,17 @@ bool ReadJpegRows(JpegJob* job) {
     return true;
 }
 
-DecodeResult ReadJpeg(FILE* file, DecodedImage& image) {
+DecodeResult DecodeJpegBytes(const uint8_t* data, size_t size, DecodedImage& image,
+                             int largestSide) {
     std::vector<uint32_t> pixels;
     auto job = std::make_unique<JpegJob>();
     job->info.err = jpeg_std_error(&job->errors);
     job->errors.error_exit = JpegFailed;
     job->errors.output_message = JpegQuiet;
     job->info.client_data = job.get();
-    job->file = file;
+    job->data = data;
+    job->size = size;
+    job->largestSide = largestSide;
     job->pixels = &pixels;
     const bool ok = ReadJpegRows(job.get());
     jpeg_destroy_decompress(&job->info);
@@ -89,36 +152,33 @@ DecodeResult ReadJpeg(FILE* file, DecodedImage& image) {
 
 DecodeResult DecodeImageFile(const std::string& nativePath, DecodedImage& image) {
     image = DecodedImage();
-    File file(std::fopen(nativePath.c_str(), "rb"));
-    if (!file) return DecodeResult::FileNotFound;
-    unsigned char head[8] = {};
-    const size_t got = std::fread(head, 1, sizeof head, file.get());
-    std::rewind(file.get());
-    if (got == 8 && png_sig_cmp(head, 0, 8) == 0) return ReadPng(file.get(), image);
-    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-        return ReadJpeg(file.get(), image);
+    std::string bytes, error;
+    if (!ReadFileBytes(nativePath, bytes, error)) return DecodeResult::FileNotFound;
+    return DecodeImageBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image);
+}
+
+DecodeResult DecodeImageBytes(const uint8_t* data, size_t size, DecodedImage& image,
+                              int largestSide) {
+    image = DecodedImage();
+    if (size >= 8 && png_sig_cmp(data, 0, 8) == 0)
+        return DecodePngBytes(data, size, image, largestSide);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return DecodeJpegBytes(data, size, image, largestSide);
     return DecodeResult::UnknownFormat;
 }
 
-DecodeResult DecodePngBytes(const uint8_t* data, size_t size, DecodedImage& image) {
-    // Sides beyond this are taken as a damaged header rather than allocated.
-    constexpr png_uint_32 kLargestSide = 16384;
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data, size)) return DecodeResult::Damaged;
-    png.format = PNG_FORMAT_BGRA;  // in memory: blue, green, red, alpha = 0xAARRGGBB
-    if (png.width > kLargestSide || png.height > kLargestSide) {
-        png_image_free(&png);
-        return DecodeResult::Damaged;
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(png.width) * png.height);
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return DecodeResult::Damaged;
-    }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels = std::move(pixels);
+DecodeResult DecodePngBytes(const uint8_t* data, size_t size, DecodedImage& image,
+                            int largestSide) {
+    PngJob job;
+    job.source = {data, size, 0};
+    job.largestSide = largestSide;
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngQuiet);
+    job.info = job.png ? png_create_info_struct(job.png) : nullptr;
+    const bool ok = job.info && ReadPngRows(&job);
+    png_destroy_read_struct(job.png ? &job.png : nullptr, job.info ? &job.info : nullptr, nullptr);
+    if (!ok) return DecodeResult::Damaged;
+    image.width = static_cast<int>(job.width);
+    image.height = static_cast<int>(job.height);
+    image.pixels = std::move(job.pixels);
     return DecodeResult::Ok;
 }

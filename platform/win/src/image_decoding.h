@@ -15,10 +15,22 @@ struct DecodedImage {
 
 enum class DecodeResult { Ok, FileNotFound, UnknownFormat, Damaged };
 
-// On anything but Ok the image is left empty.
+// Sides beyond this are taken as a damaged header rather than allocated, in
+// every format.
+constexpr int kLargestImageSide = 16384;
+
+// On anything but Ok the image is left empty. A file that cannot be read (a
+// folder, say) counts as not found.
 DecodeResult DecodeImageFile(const std::string& nativePath, DecodedImage& image);
 
+// The same over bytes in memory. largestSide is the side rule; a caller that
+// must stay small (a fuzz target) may pass less than the default.
+DecodeResult DecodeImageBytes(const uint8_t* data, size_t size, DecodedImage& image,
+                              int largestSide = kLargestImageSide);
+
 // Decodes PNG bytes held in memory (an icon may hold its images as PNG).
-// Damaged for anything libpng refuses and for a side beyond 16384 pixels; on
-// anything but Ok the image is left alone.
-DecodeResult DecodePngBytes(const uint8_t* data, size_t size, DecodedImage& image);
+// Damaged for anything libpng refuses, for a side beyond largestSide and
+// for a chunk longer than libpng's allocation limit; on anything but Ok the
+// image is left alone.
+DecodeResult DecodePngBytes(const uint8_t* data, size_t size, DecodedImage& image,
+                            int largestSide = kLargestImageSide);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cursor_file.h"
+#include "file_bytes.h"
 #include "resource_script.h"
 #include "win/window_table.h"
 #include "win_state.h"
@@ -35,14 +36,30 @@ int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int maxChars) {
     return static_cast<int>(n);
 }
 
+namespace {
+
+// One read of the script serves its string tables, dialogs and cursors.
+void ReadResources(const std::string& path, ModuleRecord& record) {
+    std::string script, error;
+    if (!ReadFileBytes(path, script, error)) {
+        record.resourceProblems.push_back(error);
+        return;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    ReadStringTables(script, record.strings);
+    ReadDialogTemplates(script, record.dialogs);
+    ReadCursorFiles(script, folder, record.cursors, record.resourceProblems);
+}
+
+}  // namespace
+
 namespace WinStandIn {
 
 HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScript) {
     auto record = std::make_unique<ModuleRecord>();
     record->name = name;
-    ReadStringTables(resourceScript, record->strings);
-    ReadDialogTemplates(resourceScript, record->dialogs);
-    ReadCursorFiles(resourceScript, record->cursors);
+    if (!resourceScript.empty()) ReadResources(resourceScript, *record);
     std::lock_guard<std::mutex> guard(Win().lock);
     Win().modules.push_back(std::move(record));
     return reinterpret_cast<HINSTANCE>(Win().modules.back().get());
@@ -68,6 +85,12 @@ bool LoadCursorResource(HINSTANCE module, UINT id, CursorImage& image) {
         file = it->second;
     }
     return DecodeCursorFile(file, image);
+}
+
+std::vector<std::string> ResourceProblems(HINSTANCE module) {
+    std::lock_guard<std::mutex> guard(Win().lock);
+    const ModuleRecord* record = FindModule(module);
+    return record ? record->resourceProblems : std::vector<std::string>();
 }
 
 size_t LiveModules() {

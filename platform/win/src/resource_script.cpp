@@ -1,9 +1,9 @@
 #include "resource_script.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 
+#include "file_bytes.h"
 #include "win/path.h"
 #include "win/wide_text.h"
 
@@ -51,9 +51,8 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-bool ReadStringTables(const std::string& path, std::map<UINT, std::wstring>& strings) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+void ReadStringTables(const std::string& script, std::map<UINT, std::wstring>& strings) {
+    std::istringstream in(script);
     enum { Outside, AwaitBegin, Inside } state = Outside;
     std::string raw;
     while (std::getline(in, raw)) {
@@ -76,14 +75,12 @@ bool ReadStringTables(const std::string& path, std::map<UINT, std::wstring>& str
                 strings[id] = WinStandIn::Utf8ToWide(text);
         }
     }
-    return true;
 }
 
-bool ReadCursorFiles(const std::string& path, std::map<UINT, std::vector<uint8_t>>& cursors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+void ReadCursorFiles(const std::string& script, const std::string& folder,
+                     std::map<UINT, std::vector<uint8_t>>& cursors,
+                     std::vector<std::string>& problems) {
+    std::istringstream in(script);
     const std::string keyword = "CURSOR";
     std::string raw;
     while (std::getline(in, raw)) {
@@ -97,9 +94,11 @@ bool ReadCursorFiles(const std::string& path, std::map<UINT, std::vector<uint8_t
         if (at == keyword.size() || at == std::string::npos || rest[at] != '"') continue;
         std::string file;
         if (!ParseQuoted(rest, at, file) || file.empty()) continue;
-        std::ifstream cursor(folder + NativePath(file), std::ios::binary);
-        if (!cursor) continue;
-        cursors[id].assign(std::istreambuf_iterator<char>(cursor), std::istreambuf_iterator<char>());
+        std::string bytes, error;
+        if (!ReadFileBytes(folder + NativePath(file), bytes, error)) {
+            problems.push_back("cursor " + std::to_string(id) + ": " + error);
+            continue;
+        }
+        cursors[id].assign(bytes.begin(), bytes.end());
     }
-    return true;
 }

@@ -25,13 +25,17 @@
 #include "dialog_template.h"
 #include "win/types.h"
 
-// False when the file cannot be read; entries that do not parse are skipped.
-bool ReadStringTables(const std::string& path, std::map<UINT, std::wstring>& strings);
+// Each reader takes the script's text; what does not parse is skipped.
+void ReadStringTables(const std::string& script, std::map<UINT, std::wstring>& strings);
 
-// False when the file cannot be read. A template that does not parse (an
-// unknown statement or style name, a missing field) is left out whole.
-bool ReadDialogTemplates(const std::string& path, std::map<UINT, DialogTemplate>& dialogs);
+// A template that does not parse (an unknown statement or style name, a
+// missing field, a number that does not fit the template's 16-bit fields) is
+// left out whole.
+void ReadDialogTemplates(const std::string& script, std::map<UINT, DialogTemplate>& dialogs);
 
-// False when the script cannot be read. Each cursor file is read whole; one
-// that cannot be read is left out, as is a statement that does not parse.
-bool ReadCursorFiles(const std::string& path, std::map<UINT, std::vector<uint8_t>>& cursors);
+// Each cursor file, named relative to folder (native, ending in a separator
+// or empty), is read whole. One that cannot be read is left out, with its
+// reason added to problems; a statement that does not parse is left out.
+void ReadCursorFiles(const std::string& script, const std::string& folder,
+                     std::map<UINT, std::vector<uint8_t>>& cursors,
+                     std::vector<std::string>& problems);

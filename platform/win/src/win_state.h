@@ -29,6 +29,8 @@ struct ModuleRecord {
     std::map<UINT, DialogTemplate> dialogs;
     // Cursor files by resource id, as read from the resource script's folder.
     std::map<UINT, std::vector<uint8_t>> cursors;
+    // Why the script or a file it names could not be read.
+    std::vector<std::string> resourceProblems;
     bool threadCallsDisabled = false;
 };
 

@@ -11,9 +11,12 @@
 namespace WinStandIn {
 
 // A module handle for a loaded library, with the string table, dialog
-// templates and cursors of its resource script (a missing or unreadable
-// script gives none).
+// templates and cursors of its resource script (an empty path names none; a
+// script that cannot be read gives none).
 HINSTANCE RegisterModule(const std::string& name, const std::string& resourceScript);
+// Why the module's resource script, or a cursor file it names, could not be
+// read; empty when everything it names was read.
+std::vector<std::string> ResourceProblems(HINSTANCE module);
 void UnregisterModule(HINSTANCE module);
 bool ThreadLibraryCallsDisabled(HINSTANCE module);
 
