@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "LargestAllocation.h"
 #include "PngFile.h"
 #include "win/wide_text.h"
