@@ -283,7 +283,7 @@ TEST(TargetRayIndexTest, HoldsAtMost64BytesPerFace) {
 }
 
 // The deletion tools' index follows the target: a target whose geometry
-// moved is hit where it is now, not where it was when the index was made.
+// moved aside is hit where it is now, not where it was when the index was made.
 TEST(TargetRayIndexTest, OcclusionFollowsAChangedTarget) {
     HostApp::ResetScene();
     Interface* core = GetCOREInterface();
@@ -299,10 +299,14 @@ TEST(TargetRayIndexTest, OcclusionFollowsAChangedTarget) {
     ASSERT_TRUE(object->RayHitsTarget(down, distance));
     EXPECT_NEAR(distance, 50.0, 1e-4);
 
-    for (int i = 0; i < tri->mesh.getNumVerts(); ++i) tri->mesh.getVert(i).z = 10.0f;
+    const Ray aside = RayFromTo({100, 0, 50}, {100, 0, 0});
+    EXPECT_FALSE(object->RayHitsTarget(aside, distance));
+
+    for (int i = 0; i < tri->mesh.getNumVerts(); ++i) tri->mesh.getVert(i).x += 100.0f;
     ground->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
-    ASSERT_TRUE(object->RayHitsTarget(down, distance));
-    EXPECT_NEAR(distance, 40.0, 1e-4);
+    ASSERT_TRUE(object->RayHitsTarget(aside, distance));
+    EXPECT_NEAR(distance, 50.0, 1e-4);
+    EXPECT_FALSE(object->RayHitsTarget(down, distance));
     HostApp::ResetScene();
 }
 
