@@ -5,9 +5,9 @@
 // where eps = 2^-53, aspect = edge^2 / (2 * area), cosine = |unit ray . unit
 // normal|, far = the largest distance from the origin to the box, edge = the
 // longer of the two edges from corner 0 and reach = the ray origin's and the
-// mesh's largest coordinate magnitudes (the constant is twice what the
-// rounding of each cross and dot product gives; the 16 also covers the slab
-// test's own rounding). Every box is widened by twice the margin: while that
+// mesh's largest coordinate magnitudes (the constant is more than twice
+// what the rounding of each cross and dot product gives; the 16 also covers
+// the slab test's own rounding). Every box is widened by twice the margin: while that
 // bound stays below the margin, every accepted hit lies at least a margin
 // deep inside the box, so the slab test of a box that the segment from 0 to
 // the best hit misses proves that none of its faces could be accepted
@@ -136,23 +136,25 @@ TargetRayIndex::TargetRayIndex(const Mesh& mesh) : mesh_(&mesh) {
             hi = {std::max(hi.x, corner.x), std::max(hi.y, corner.y), std::max(hi.z, corner.z)};
         }
     }
+    faces_.shrink_to_fit();
+    slivers_.shrink_to_fit();
+    if (faces_.empty()) return;
     magnitude_ = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x),
-                           std::fabs(hi.y), std::fabs(hi.z), 0.0});
+                           std::fabs(hi.y), std::fabs(hi.z)});
     margin_ = std::ldexp(magnitude_, -20);
     // Faces in the order of their first corners along a Morton curve:
     // halving a run of them halves a region of space, without sorting at
     // every level.
     std::vector<uint64_t> keyed(faces_.size());
     for (size_t i = 0; i < faces_.size(); ++i) {
-        const Point3& corner = mesh.getVert(static_cast<int>(mesh.getFace(static_cast<int>(faces_[i])).v[0]));
+        const Face& face = mesh.getFace(static_cast<int>(faces_[i]));
+        const Point3& corner = mesh.getVert(static_cast<int>(face.v[0]));
         keyed[i] = MortonCode(Widen(corner), lo, hi) << 32 | faces_[i];
     }
     std::sort(keyed.begin(), keyed.end());
     for (size_t i = 0; i < faces_.size(); ++i) faces_[i] = static_cast<uint32_t>(keyed[i]);
-    faces_.shrink_to_fit();
-    slivers_.shrink_to_fit();
     nodes_.reserve(NodeCount(static_cast<uint32_t>(faces_.size())));
-    if (!faces_.empty()) Build(0, static_cast<uint32_t>(faces_.size()));
+    Build(0, static_cast<uint32_t>(faces_.size()));
 }
 
 uint32_t TargetRayIndex::Build(uint32_t begin, uint32_t end) {
