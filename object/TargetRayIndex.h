@@ -2,8 +2,8 @@
 // deletion tools' occlusion rays visit a few dozen faces instead of all of
 // them. It gives the same answer as Mesh::IntersectRay for every ray: the
 // faces it reaches are tested with that test's arithmetic, and it passes a
-// box over only when the test's rounding provably cannot place a hit of one
-// of the box's faces nearer than the best hit so far (see the .cpp).
+// box over only when a bound on that test's rounding shows that none of the
+// box's faces can give a hit nearer than the best so far (see the .cpp).
 #pragma once
 
 #include <cstddef>
