@@ -1,16 +1,21 @@
 // object_bench, deletion: the scatter object's deletion tools on many samples.
 //
-// Samples stand in 4 groups on a ground of 40 x 40 quads, 1000 units across,
-// seen from a perspective view above it. Each benchmark's argument is the
-// total sample count; every timed iteration starts from the same state.
+// Samples stand in 4 groups on a square ground 1000 units across, seen from
+// a perspective view above it. Each benchmark's first argument is the total
+// sample count, the second (where there is one) the ground's triangle count
+// (3,200 for the commit); every timed iteration starts from the same state,
+// a tool session that has not built its occlusion ray index yet, unless the
+// area deletion's third argument asks for a later drag of the session.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "host/host_app.h"
 #include "host_sdk.h"
+#include "object/TargetRayIndex.h"
 #include "object/Tessmoor.h"
 
 using namespace Cobblane;
@@ -19,21 +24,23 @@ namespace {
 
 constexpr int kGroups = 4;
 constexpr float kHalfSize = 500.0f;
-constexpr int kQuads = 40;
+constexpr int kTriangles = 3200;
 
-INode* GroundNode() {
+// A ground of about the given number of triangles, two to a square quad.
+INode* GroundNode(int triangles) {
+    const int quads = static_cast<int>(std::lround(std::sqrt(triangles / 2.0)));
     TriObject* tri = CreateNewTriObject();
     Mesh& mesh = tri->mesh;
-    const int side = kQuads + 1;
+    const int side = quads + 1;
     mesh.setNumVerts(side * side);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            mesh.setVert(y * side + x, -kHalfSize + 2 * kHalfSize * x / kQuads,
-                         -kHalfSize + 2 * kHalfSize * y / kQuads, 0.0f);
-    mesh.setNumFaces(2 * kQuads * kQuads);
+            mesh.setVert(y * side + x, -kHalfSize + 2 * kHalfSize * x / quads,
+                         -kHalfSize + 2 * kHalfSize * y / quads, 0.0f);
+    mesh.setNumFaces(2 * quads * quads);
     int f = 0;
-    for (int y = 0; y < kQuads; ++y)
-        for (int x = 0; x < kQuads; ++x) {
+    for (int y = 0; y < quads; ++y)
+        for (int x = 0; x < quads; ++x) {
             const uint32_t a = static_cast<uint32_t>(y * side + x);
             mesh.getFace(f++).setVerts(a, a + 1, a + 1 + side);
             mesh.getFace(f++).setVerts(a, a + 1 + side, a + side);
@@ -48,11 +55,11 @@ struct Scene {
     std::vector<std::vector<DistributionLibrary::Sample>> samples;
     ViewExp view;
 
-    explicit Scene(int count) {
+    explicit Scene(int count, int triangles = kTriangles) {
         HostApp::ResetScene();
         object = new Tessmoor(false);
         GetCOREInterface()->CreateObjectNode(object);
-        object->ReplaceReference(Tessmoor::TARGET_REF, GroundNode());
+        object->ReplaceReference(Tessmoor::TARGET_REF, GroundNode(triangles));
         object->generation.distributionMesh.boxMin = {-kHalfSize, -kHalfSize, 0};
         object->generation.distributionMesh.boxMax = {kHalfSize, kHalfSize, 0};
         while (object->groups.size() < kGroups) object->AddGroup();
@@ -92,9 +99,17 @@ struct Scene {
     }
 };
 
+// What a deletion costs for each sample it deletes.
+void CountDeleted(benchmark::State& state, size_t deleted) {
+    state.counters["deleted"] = static_cast<double>(deleted);
+    state.counters["per_deleted"] = benchmark::Counter(
+        static_cast<double>(deleted), benchmark::Counter::kIsIterationInvariantRate |
+                                          benchmark::Counter::kInvert);
+}
+
 // One brush stroke of 100 moves across the middle of the view, brush size 10.
 void BrushStroke(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     size_t deleted = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,13 +124,13 @@ void BrushStroke(benchmark::State& state) {
         for (int g = 0; g < kGroups; ++g) deleted -= static_cast<size_t>(scene.object->CountGroupSamples(g));
         state.ResumeTiming();
     }
-    state.counters["deleted"] = static_cast<double>(deleted);
-    state.SetComplexityN(state.range(0));
+    CountDeleted(state, deleted);
 }
 
-// The left half of the view dragged as one rectangle.
+// The left half of the view dragged as one rectangle: the session's first
+// drag, which builds the ray index, or (indexed) a later one.
 void AreaDeletion(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     // The view's rays for the rectangle's corners, as the area tool makes them.
     Ray r[4];
     const float x0 = 0, y0 = 0, x1 = 320, y1 = 480;
@@ -132,6 +147,8 @@ void AreaDeletion(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         scene.Reset();
+        double distance = 0.0;
+        if (state.range(2) != 0) scene.object->RayHitsTarget(r[0], distance);
         state.ResumeTiming();
         scene.object->DeleteSamplesInVolume(volume);
         state.PauseTiming();
@@ -140,8 +157,19 @@ void AreaDeletion(benchmark::State& state) {
                       : scene.object->deletion.undoStack.back().deletedSamples.size();
         state.ResumeTiming();
     }
-    state.counters["deleted"] = static_cast<double>(deleted);
-    state.SetComplexityN(state.range(0));
+    CountDeleted(state, deleted);
+}
+
+// The occlusion tests' ray index over the ground alone, with its size.
+void TargetIndexBuild(benchmark::State& state) {
+    Scene scene(0, static_cast<int>(state.range(0)));
+    const Mesh& mesh = scene.object->target.mesh;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const TargetRayIndex index(mesh);
+        bytes = index.MemoryBytes();
+    }
+    state.counters["bytes_per_triangle"] = static_cast<double>(bytes) / mesh.getNumFaces();
 }
 
 // Half of the samples deleted, every other one, then committed.
@@ -162,9 +190,11 @@ void Commit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BrushStroke)->Name("Smoke/BrushStroke")->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(AreaDeletion)->Name("Smoke/AreaDeletion")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BrushStroke)->Name("Smoke/BrushStroke")->Args({2000, kTriangles})->Unit(benchmark::kMillisecond);
+BENCHMARK(AreaDeletion)->Name("Smoke/AreaDeletion")->Args({2000, kTriangles, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(Commit)->Name("Smoke/Commit")->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BrushStroke)->RangeMultiplier(2)->Range(50000, 200000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(AreaDeletion)->RangeMultiplier(2)->Range(50000, 200000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(TargetIndexBuild)->Name("Smoke/TargetIndexBuild")->Arg(kTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BrushStroke)->ArgsProduct({{10000, 100000}, {3200, 320000, 2000000}})->ArgNames({"samples", "triangles"})->Unit(benchmark::kMillisecond);
+BENCHMARK(AreaDeletion)->ArgsProduct({{10000, 100000}, {3200, 320000, 2000000}, {0, 1}})->ArgNames({"samples", "triangles", "indexed"})->Unit(benchmark::kMillisecond);
+BENCHMARK(TargetIndexBuild)->Arg(320000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Commit)->RangeMultiplier(2)->Range(50000, 200000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

@@ -109,13 +109,18 @@ bool Tessmoor::RayHitsTarget(const Ray& ray, double& distance) {
     const Matrix3 tm = ComputeObjectTM(target.node);
     const Ray local = TransformRay(ray, Inverse(tm));
     float at = 0.0f;
-    Point3 normal;
-    if (!target.mesh.IntersectRay(local, at, normal)) return false;
+    if (!TargetIndex().IntersectRay(local, at)) return false;
     const Point3 hit = tm.PointTransform(local.p + local.dir * at);
     const Point3 toHit = hit - ray.p;
     if (!(DotProd(toHit, ray.dir) > 0.0f)) return false;
     distance = toHit.Length();
     return true;
+}
+
+const TargetRayIndex& Tessmoor::TargetIndex() {
+    auto& index = deletion.targetIndex;
+    if (!index || !index->Indexes(target.mesh)) index = std::make_unique<TargetRayIndex>(target.mesh);
+    return *index;
 }
 
 bool Tessmoor::IsHiddenBehindTarget(const Point3& from, const Point3& position) {
@@ -150,6 +155,8 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
 }
 
 bool Tessmoor::BeginSampleDeletion() {
+    // A press of a tool's button starts or ends a tool session.
+    deletion.targetIndex.reset();
     if (deletion.deletionPending) return true;
     deletion.undoStack.clear();
     EnableUndoButton(this, false);
@@ -417,6 +424,7 @@ bool Tessmoor::CommitDeletions() {
     EnableUndoButton(this, false);
     deletion.keepBits.clear();
     deletion.deletionPending = false;
+    deletion.targetIndex.reset();
     UpdateStatisticsCounts(this);
     return true;
 }

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "object/GroupEntry.h"
 #include "object/SampleGrid.h"
+#include "object/TargetRayIndex.h"
 #include "object/UndoStep.h"
 
 namespace Cobblane {
@@ -23,6 +25,10 @@ struct DeletionState {
     uint64_t keepBitsRevision = 0;
     bool deletionPending = false;
     SampleGrid sampleGrid;
+    // The occlusion tests' index over the target mesh: made at the first test
+    // of a tool session, dropped when a tool's button is pressed again, at a
+    // commit and whenever the target's mesh is read anew.
+    std::unique_ptr<const TargetRayIndex> targetIndex;
 };
 
 }  // namespace Cobblane

@@ -40,6 +40,7 @@ RefResult Tessmoor::NotifyRefChanged(const Interval&, RefTargetHandle sender, Pa
         case REFMSG_CHANGE:
             if (sender == target.node) {
                 GetNodeMesh(target.node, target.mesh, now);
+                deletion.targetIndex.reset();
                 break;
             }
             if (const auto held = ModelsHolding(*this, sender); !held.empty()) {
@@ -53,6 +54,7 @@ RefResult Tessmoor::NotifyRefChanged(const Interval&, RefTargetHandle sender, Pa
         case kModifierAdded:
             if (sender == target.node) {
                 GetNodeMesh(target.node, target.mesh, now);
+                deletion.targetIndex.reset();
                 // The triangles were renumbered: the deleted areas no longer match.
                 deletion.deletedTriangles.clear();
             }

@@ -483,6 +483,8 @@ private:
     // for it; null when there is none or it is hidden.
     INode* FindEditedNode();
     bool IsHiddenBehindTarget(const Point3& from, const Point3& position);
+    // The ray index over the target mesh, made when there is none for it.
+    const TargetRayIndex& TargetIndex();
     // Records one deletion in the current step, opening the step first.
     void DeleteSample(size_t position, int32_t sample, bool& stepOpened);
     void BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld,

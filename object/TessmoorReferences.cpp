@@ -77,6 +77,7 @@ void Tessmoor::SetReference(int i, RefTargetHandle value) {
             target.node = dynamic_cast<INode*>(value);
             // An absent target empties the copy.
             GetNodeMesh(target.node, target.mesh, GetCOREInterface()->GetTime());
+            deletion.targetIndex.reset();
             break;
         case Slot::Material:
             models.displayMaterial = dynamic_cast<MultiMtl*>(value);
