@@ -449,7 +449,8 @@ public:
     // The configuration preset last chosen, -1 for none.
     int32_t presetIndex = -1;
     // Set while an operation makes the host change its selection or command
-    // panel, so that the object neither adds nor removes its rollouts meanwhile.
+    // panel (Generate merging library models, conversion to instances), so
+    // that the object neither adds nor removes its rollouts meanwhile.
     bool editBusy = false;
     GroupId nextGroupId = 1;
     // The pages of the rollouts while the object is edited.
