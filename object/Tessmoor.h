@@ -298,7 +298,8 @@ public:
     // Writes every group and the two options; false, after an "Error" box,
     // when the file cannot be written.
     bool SavePresetFile(const std::wstring& path) override;
-    // Holds the node as the target (none for null) and shows its name. True.
+    // Holds the node as the target (none for null) and shows its name. False,
+    // holding none, for a node refused as a target (IsValidTarget).
     bool SetTarget(INode* node) override;
     GenerationOptions GetGenerationOptions() const;
     void GetExportGrouping(bool& groupByGroups, bool& groupByInstances) const override;

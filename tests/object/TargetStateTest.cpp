@@ -312,8 +312,14 @@ TEST_F(TargetStateTest, TargetThatWouldCloseALoopIsRefused) {
         obj->OnTargetChanged();
         EXPECT_EQ(obj->target.node, c.accepted ? c.target : nullptr) << c.name;
         EXPECT_EQ(hooks.Count("ShowTargetName"), c.accepted ? 0 : 1) << c.name;
+
+        // Set through the object's own call, the answer tells whether it holds.
+        obj->DeleteReference(Tessmoor::TARGET_REF);
+        EXPECT_EQ(obj->SetTarget(c.target), c.accepted) << c.name << ": SetTarget's answer";
+        EXPECT_EQ(obj->target.node, c.accepted ? c.target : nullptr) << c.name;
     }
     EXPECT_TRUE(obj->IsValidTarget(nullptr));
+    EXPECT_TRUE(obj->SetTarget(nullptr)) << "no target is a target the object holds";
 }
 
 // ---- Eligibility ---------------------------------------------------------
