@@ -145,6 +145,10 @@ bool Tessmoor::IsEligibleModelNode(INode* node, INode* ownNode) {
     }
     for (const ModelRecord& record : models.records)
         if (record.node == node && record.fromLibrary) return false;
+    // A merged library node stays the object's after a cancelled run or a run
+    // that no longer uses its set, when no record holds it any more.
+    for (INode* libraryNode : models.libraryNodeSlots)
+        if (libraryNode == node) return false;
     return true;
 }
 

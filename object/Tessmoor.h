@@ -328,7 +328,8 @@ public:
     std::vector<SceneSource> CollectSceneSources(SourceType type, INode* ownNode);
     // A node that can serve as a model: not the object's own node, not a
     // collision proxy, with triangle geometry (or a proxy that has it), and
-    // not a library model the object merged.
+    // not a library node the object merged (held in a library slot or by a
+    // library record).
     bool IsEligibleModelNode(INode* node, INode* ownNode);
 
     // Sample deletion and undo.

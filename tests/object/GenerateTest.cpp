@@ -541,3 +541,54 @@ TEST_F(GenerateTest, EveryGroupScattersOnlyTheModelsItChose) {
     }
     std::remove(presetPath.c_str());
 }
+
+// The hidden library nodes the object merged stay its own, whatever its model
+// records hold after the run: no group is offered them as scene models.
+TEST_F(GenerateTest, MergedLibraryNodesAreNeverOfferedAsSceneModels) {
+    struct Case {
+        const char* name;
+        // Runs Generate once or more, merging the Stones library's Rock.
+        std::function<void(GenerateTest&)> run;
+    };
+    const Case cases[] = {
+        {"cancelled run",
+         [](GenerateTest& t) {
+             Driver::ScriptedUser user;
+             user.OnDialog(120).Click(IDCANCEL);
+             t.obj->Generate(false);
+             EXPECT_TRUE(user.Finished()) << user.Pending();
+             EXPECT_TRUE(t.obj->models.records.empty());
+         }},
+        {"a later run without the library set",
+         [](GenerateTest& t) {
+             t.GenerateAndTakeIt(false);
+             t.obj->RefreshAllModelSources();
+             Group& group = *t.obj->groups[0];
+             group.modelSets[PreloadedSets][0].enabled = false;
+             Choose(group, L"Trees", L"Pine");
+             t.GenerateAndTakeIt(false);
+             ASSERT_EQ(t.obj->models.records.size(), 1u);
+             EXPECT_FALSE(t.obj->models.records[0].fromLibrary);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        AddGround();
+        NewLayer(L"Trees", L"Pine");
+        c.run(*this);
+        INode* merged = core->GetINodeByName(L"Stones Rock");
+        ASSERT_NE(merged, nullptr);
+        ASSERT_EQ(std::wstring(merged->GetLayer()->GetName()), L"Cobblane001 - loaded models");
+
+        obj->AddGroup();
+        obj->RefreshAllModelSources();
+        for (const GroupEntry& entry : obj->groups)
+            for (int s = NamedSelections; s < kSourceTypeCount; ++s)
+                for (const ModelSet& set : entry->modelSets[static_cast<size_t>(s)])
+                    for (const ModelEntry& model : set.models)
+                        EXPECT_NE(model.name, L"Stones Rock") << "offered in " << WideToUtf8(set.name);
+        EXPECT_FALSE(obj->IsEligibleModelNode(merged, objectNode));
+    }
+}

@@ -342,6 +342,9 @@ TEST_F(TargetStateTest, EligibilityTable) {
     obj->models.records[0].node = libraryNode;
     obj->models.records[0].fromLibrary = true;
     obj->models.records[1].node = sceneModel;
+    INode* slotOnly = MeshNode(L"Stones Pebble");
+    obj->models.libraryMap[ModelKey{0, 0, 1}] = 0;
+    obj->SetLibraryNode(0, slotOnly);
 
     struct Case {
         const char* name;
@@ -360,6 +363,7 @@ TEST_F(TargetStateTest, EligibilityTable) {
         {"a dummy whose proxy is a dummy", dummyWithDummyProxy, false},
         {"a hidden mesh", hidden, true},
         {"a library model the object merged", libraryNode, false},
+        {"a merged library node no record holds", slotOnly, false},
         {"a scene model already recorded", sceneModel, true},
     };
     for (const Case& c : cases)
