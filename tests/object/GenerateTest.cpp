@@ -592,3 +592,54 @@ TEST_F(GenerateTest, MergedLibraryNodesAreNeverOfferedAsSceneModels) {
         EXPECT_FALSE(obj->IsEligibleModelNode(merged, objectNode));
     }
 }
+
+std::multiset<std::wstring> SceneNames(INode* node) {
+    std::multiset<std::wstring> names;
+    if (!node->IsRootNode()) names.insert(node->GetName());
+    for (int i = 0; i < node->NumberOfChildren(); ++i) {
+        const auto below = SceneNames(node->GetChildNode(i));
+        names.insert(below.begin(), below.end());
+    }
+    return names;
+}
+
+// The library's Rock (radius 0.71) brings its collision proxy (radius 2.12)
+// as its child. A copy of the object's node keeps the proxy for its own
+// Rock, and deleting the copy leaves the scene as it was before.
+TEST_F(GenerateTest, ACloneKeepsItsLibraryProxiesAndTakesThemAlongWhenDeleted) {
+    std::ofstream(libraryPath) << "cobblane library scene 1\nobject Rock\n"
+                                  "vertex -0.5 -0.5 0\nvertex 0.5 -0.5 0\nvertex 0.5 0.5 0\n"
+                                  "vertex -0.5 0.5 0\nface 0 1 2\nface 0 2 3\nend\n"
+                                  "object Rock_cbcollision\nparent Rock\n"
+                                  "vertex -1.5 -1.5 0\nvertex 1.5 -1.5 0\nvertex 1.5 1.5 0\n"
+                                  "vertex -1.5 1.5 0\nface 0 1 2\nface 0 2 3\nend\n";
+    AddGround();
+    obj->generation.options.useCollisionObjects = true;
+    obj->groups[0]->minDistance = obj->groups[0]->maxDistance = 5.0f;
+    GenerateAndTakeIt(false);
+    ASSERT_EQ(obj->models.records.size(), 1u);
+    const double radius = obj->models.records[0].radius;
+    ASSERT_NEAR(radius, 1.5 * std::sqrt(2.0), 1e-6) << "the proxy's footprint";
+    const std::multiset<std::wstring> before = SceneNames(core->GetRootNode());
+
+    INodeTab nodes;
+    nodes.AppendNode(objectNode);
+    INodeTab copies;
+    ASSERT_TRUE(core->CloneNodes(nodes, Point3(), true, NODE_COPY, nullptr, &copies));
+    ASSERT_EQ(copies.Count(), 1);
+    auto* clone = dynamic_cast<Tessmoor*>(copies[0]->GetObjectRef());
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone, obj);
+    {
+        Driver::ScriptedUser user;
+        user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
+        clone->Generate(false);
+        ASSERT_TRUE(user.Finished()) << user.Pending();
+    }
+    ASSERT_EQ(clone->models.records.size(), 1u);
+    ASSERT_NE(clone->models.records[0].node, obj->models.records[0].node);
+    EXPECT_NEAR(clone->models.records[0].radius, radius, 1e-6) << "the clone's Rock lost its proxy";
+
+    core->DeleteNode(copies[0], FALSE);
+    EXPECT_EQ(SceneNames(core->GetRootNode()), before);
+}
