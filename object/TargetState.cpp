@@ -1,4 +1,7 @@
 // The target's usable textures and the groups' scene-made model sources.
+#include <unordered_map>
+#include <unordered_set>
+
 #include "object/NodeHelpers.h"
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
@@ -33,10 +36,9 @@ ModelSet NewSourceSet(const MCHAR* name, SourceImage thumbnail, SourceImage icon
     return set;
 }
 
-template <class T>
-const T* FirstNamed(const std::vector<T>& items, const std::wstring& name) {
-    for (const T& item : items)
-        if (item.name == name) return &item;
+const ModelSet* FirstNamed(const std::vector<ModelSet>& sets, const std::wstring& name) {
+    for (const ModelSet& set : sets)
+        if (set.name == name) return &set;
     return nullptr;
 }
 
@@ -53,12 +55,18 @@ void RebuildSourceList(std::vector<ModelSet>& sets, const std::vector<SceneSourc
         const ModelSet* known = FirstNamed(sets, source.name);
         ModelSet set = known ? *known : NewSourceSet(source.name.c_str(), thumbnail, icon);
         set.models.clear();
+        // By name, the first of each: layers can hold many thousand nodes.
+        std::unordered_map<std::wstring, const ModelEntry*> knownEntries;
+        if (known)
+            for (const ModelEntry& entry : known->models) knownEntries.emplace(entry.name, &entry);
+        std::unordered_set<std::wstring> listed;
         for (INode* node : source.nodes) {
-            const std::wstring name = node->GetName();
-            if (FirstNamed(set.models, name)) continue;
-            const ModelEntry* knownEntry = known ? FirstNamed(known->models, name) : nullptr;
-            ModelEntry entry = knownEntry ? *knownEntry : ModelEntry{false, 0.5f, name};
-            set.models.push_back(std::move(entry));
+            std::wstring name = node->GetName();
+            if (!listed.insert(name).second) continue;
+            const auto knownEntry = knownEntries.find(name);
+            set.models.push_back(knownEntry != knownEntries.end()
+                                     ? *knownEntry->second
+                                     : ModelEntry{false, 0.5f, std::move(name)});
         }
         rebuilt.push_back(std::move(set));
     }
