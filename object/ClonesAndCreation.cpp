@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "object/Tessmoor.h"
+#include "settings/PluginConfig.h"
 
 namespace Cobblane {
 
@@ -23,20 +24,28 @@ ILayer* CreateCopyLayer(ILayer* source) {
     return nullptr;
 }
 
-// A copy of the node named "<name>_copy" at the source's transform, on the
-// layer when there is one; null when the host does not clone it.
+// A library node's copy is named "<name>_copy"; a collision proxy's copy
+// "<model>_copy_cbcollision", so that the copied model finds it by name.
+MSTR CopyName(const MSTR& name) {
+    const MSTR suffix = Text(ConfigText::CollisionSuffix);
+    if (name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return name.substr(0, name.size() - suffix.size()) + L"_copy" + suffix;
+    return name + L"_copy";
+}
+
+// A copy of the node alone (its children are library nodes of their own,
+// copied from their slots) at the source's transform, on the layer when
+// there is one; null when the host does not clone it.
 INode* CopyLibraryNode(INode* node, ILayer* layer) {
     Interface* core = GetCOREInterface();
     INodeTab sources;
     sources.AppendNode(node);
-    INodeTab copied;
     INodeTab copies;
-    core->CloneNodes(sources, Point3(), true, NODE_COPY, &copied, &copies);
-    INode* copy = nullptr;
-    for (int i = 0; i < copied.Count(); ++i)
-        if (copied[i] == node) copy = copies[i];
+    core->CloneNodes(sources, Point3(), false, NODE_COPY, nullptr, &copies);
+    INode* copy = copies.Count() == 1 ? copies[0] : nullptr;
     if (!copy) return nullptr;
-    copy->SetName(MSTR(node->GetName()) + L"_copy");
+    copy->SetName(CopyName(node->GetName()));
     const TimeValue t = core->GetTime();
     copy->SetNodeTM(t, node->GetNodeTM(t));
     if (layer)
@@ -99,10 +108,19 @@ ReferenceTarget* Tessmoor::Clone(RemapDir& remap) {
     // Library models are the object's own hidden nodes, so the clone gets
     // copies of them; scene models are shared.
     const int32_t librarySlots = static_cast<int32_t>(models.libraryMap.size());
+    std::map<INode*, INode*> copies;
     for (int32_t k = 0; k < librarySlots; ++k)
         if (INode* node = GetLibraryNode(k))
-            if (INode* copy = CopyLibraryNode(node, clone->models.objectLayer))
+            if (INode* copy = CopyLibraryNode(node, clone->models.objectLayer)) {
                 clone->SetLibraryNode(k, copy);
+                copies[node] = copy;
+            }
+    // A merged proxy hangs below its model; its copy hangs below the model's
+    // copy, so that nothing of the clone stays below the source's nodes.
+    for (const auto& copied : copies) {
+        const auto parent = copies.find(copied.first->GetParentNode());
+        if (parent != copies.end()) parent->second->AttachChild(copied.second);
+    }
     for (size_t i = 0; i < models.records.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
         INode* node = GetModelNode(index);

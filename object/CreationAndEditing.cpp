@@ -80,7 +80,7 @@ Group* Tessmoor::GroupAt(int index) {
 }
 
 void Tessmoor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
-    if (generation.editBusy) return;
+    if (editBusy) return;
     SetEditedObject(this);
     SimpleObject2::BeginEditParams(ip, flags, prev);
     AddRollouts(ip, ModuleHandle(), rolloutPages);
@@ -92,7 +92,7 @@ void Tessmoor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
 }
 
 void Tessmoor::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
-    if (generation.editBusy) return;
+    if (editBusy) return;
     // No mode may go on working for an object no longer edited.
     LeaveDeleteModes();
     LeavePickTargetMode(this);

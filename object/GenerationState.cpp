@@ -192,9 +192,9 @@ void Tessmoor::Generate(bool onlyDeletedAreas) {
 
     std::vector<const Group*> copyPointers;
     for (const std::unique_ptr<Group>& copy : copies) copyPointers.push_back(copy.get());
-    generation.editBusy = true;
+    editBusy = true;
     const bool anyModel = LoadLibraryModels(copyPointers, runRecords, runFootprints, modelMap);
-    generation.editBusy = false;
+    editBusy = false;
     if (!anyModel) {
         generation.busy = false;
         ShowErrorMessage(L"Error", L"No models selected. Generating cancelled.");

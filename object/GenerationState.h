@@ -15,9 +15,6 @@ struct GenerationState {
     // Set while a generation runs, a preset replaces the groups or a model
     // mesh is re-read.
     bool busy = false;
-    // Set only while Generate merges library models, so that the host's
-    // edit calls the merge causes leave the rollouts alone.
-    bool editBusy = false;
     // Set by the first generation whose result was taken.
     bool hasResult = false;
     // The target mesh of the last generation, in the target's object space.

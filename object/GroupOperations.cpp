@@ -139,7 +139,8 @@ bool Tessmoor::SetTarget(INode* node) {
     ReplaceReference(TARGET_REF, node);
     ShowTargetName(this, node);
     OnTargetChanged();
-    return true;
+    // OnTargetChanged lets go of a node that would close a loop.
+    return target.node == node;
 }
 
 GenerationOptions Tessmoor::GetGenerationOptions() const { return generation.options; }

@@ -1,4 +1,7 @@
 // The target's usable textures and the groups' scene-made model sources.
+#include <unordered_map>
+#include <unordered_set>
+
 #include "object/NodeHelpers.h"
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
@@ -7,9 +10,6 @@
 namespace Cobblane {
 
 namespace {
-
-// Names are compared exactly, unit by unit.
-bool SameName(const std::wstring& a, const MCHAR* b) { return b && a == b; }
 
 bool IsTriangleGeometry(INode* node) {
     Object* obj = node->EvalWorldState(GetCOREInterface()->GetTime(), TRUE).obj;
@@ -28,34 +28,6 @@ void ClearSlotIfUnlisted(TextureBlock& block, const std::vector<TextureSlot>& sl
     block.use = false;
 }
 
-// Looks the node's name up among the first known entries: a match is marked,
-// a node without one gets a new, disabled entry at the end.
-void MergeEntry(ModelSet& set, INode* node, size_t known, std::vector<bool>& marks) {
-    for (size_t i = 0; i < known; ++i) {
-        if (SameName(set.models[i].name, node->GetName())) {
-            marks[i] = true;
-            return;
-        }
-    }
-    ModelEntry entry;
-    entry.enabled = false;
-    entry.probability = 0.5f;
-    entry.name = node->GetName();
-    set.models.push_back(std::move(entry));
-}
-
-// Erases the unmarked ones among the first marks.size() elements, keeping order.
-template <class T>
-void EraseUnmarked(std::vector<T>& items, const std::vector<bool>& marks) {
-    size_t kept = 0;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (i >= marks.size() || marks[i]) {
-            if (kept != i) items[kept] = std::move(items[i]);
-            ++kept;
-        }
-    items.resize(kept);
-}
-
 ModelSet NewSourceSet(const MCHAR* name, SourceImage thumbnail, SourceImage icon) {
     const PluginConfig& config = PluginConfig::Get();
     ModelSet set(name ? name : L"", config.SourceImagePath(thumbnail), config.SourceImagePath(icon));
@@ -64,30 +36,51 @@ ModelSet NewSourceSet(const MCHAR* name, SourceImage thumbnail, SourceImage icon
     return set;
 }
 
-// One pass over a kind of scene source: each source merges into the first
-// known set of its name or, without one, into a new set at the end; known
-// sets that no source matched go. merge(source, set index) fills a set.
-template <class Merge>
-void RefreshSourceList(std::vector<ModelSet>& sets, const std::vector<std::wstring>& sourceNames,
-                       SourceImage thumbnail, SourceImage icon, Merge merge) {
-    const size_t known = sets.size();
-    std::vector<bool> found(known, false);
-    for (size_t source = 0; source < sourceNames.size(); ++source) {
-        size_t match = known;
-        for (size_t i = 0; i < known; ++i)
-            if (sets[i].name == sourceNames[source]) {
-                match = i;
-                break;
-            }
-        if (match < known) {
-            found[match] = true;
-            merge(source, match);
-        } else {
-            sets.push_back(NewSourceSet(sourceNames[source].c_str(), thumbnail, icon));
-            merge(source, sets.size() - 1);
+const ModelSet* FirstNamed(const std::vector<ModelSet>& sets, const std::wstring& name) {
+    for (const ModelSet& set : sets)
+        if (set.name == name) return &set;
+    return nullptr;
+}
+
+// Rebuilds a kind's list in the scene's order, one set per source and one
+// entry per node name, so that every group refreshed from the same scene
+// lists the same sets and models at the same places: the job names a model by
+// those places in every group alike. The user's choices for sets and models
+// that still exist are carried over by name; new ones come disabled.
+void RebuildSourceList(std::vector<ModelSet>& sets, const std::vector<SceneSource>& sources,
+                       SourceImage thumbnail, SourceImage icon) {
+    std::vector<ModelSet> rebuilt;
+    rebuilt.reserve(sources.size());
+    for (const SceneSource& source : sources) {
+        const ModelSet* known = FirstNamed(sets, source.name);
+        ModelSet set = known ? *known : NewSourceSet(source.name.c_str(), thumbnail, icon);
+        set.models.clear();
+        // By name, the first of each: layers can hold many thousand nodes.
+        std::unordered_map<std::wstring, const ModelEntry*> knownEntries;
+        if (known)
+            for (const ModelEntry& entry : known->models) knownEntries.emplace(entry.name, &entry);
+        std::unordered_set<std::wstring> listed;
+        for (INode* node : source.nodes) {
+            std::wstring name = node->GetName();
+            if (!listed.insert(name).second) continue;
+            const auto knownEntry = knownEntries.find(name);
+            set.models.push_back(knownEntry != knownEntries.end()
+                                     ? *knownEntry->second
+                                     : ModelEntry{false, 0.5f, std::move(name)});
         }
+        rebuilt.push_back(std::move(set));
     }
-    EraseUnmarked(sets, found);
+    sets = std::move(rebuilt);
+}
+
+// Sources that share a name make one source, at the place of the first.
+void AddSource(std::vector<SceneSource>& sources, std::wstring name, std::vector<INode*> nodes) {
+    for (SceneSource& source : sources)
+        if (source.name == name) {
+            source.nodes.insert(source.nodes.end(), nodes.begin(), nodes.end());
+            return;
+        }
+    sources.push_back({std::move(name), std::move(nodes)});
 }
 
 template <class T>
@@ -160,6 +153,10 @@ bool Tessmoor::IsEligibleModelNode(INode* node, INode* ownNode) {
     }
     for (const ModelRecord& record : models.records)
         if (record.node == node && record.fromLibrary) return false;
+    // A merged library node stays the object's after a cancelled run or a run
+    // that no longer uses its set, when no record holds it any more.
+    for (INode* libraryNode : models.libraryNodeSlots)
+        if (libraryNode == node) return false;
     return true;
 }
 
@@ -171,39 +168,47 @@ void Tessmoor::CollectContainerNodes(INode* node, INodeTab& list) {
         CollectContainerNodes(node->GetChildNode(i), list);
 }
 
-void Tessmoor::MergeContainerModels(Group& group, INode* node, INode* ownNode, size_t setIndex,
-                                    size_t known, std::vector<bool>& marks) {
-    if (IsEligibleModelNode(node, ownNode))
-        MergeEntry(group.modelSets[ContainerNodes][setIndex], node, known, marks);
+void Tessmoor::CollectContainerModels(INode* node, INode* ownNode, std::vector<INode*>& nodes) {
+    if (IsEligibleModelNode(node, ownNode)) nodes.push_back(node);
     for (int i = 0; i < node->NumberOfChildren(); ++i)
-        MergeContainerModels(group, node->GetChildNode(i), ownNode, setIndex, known, marks);
+        CollectContainerModels(node->GetChildNode(i), ownNode, nodes);
 }
 
-void Tessmoor::MergeNodeTable(Group& group, INode* ownNode, SourceType list, size_t setIndex,
-                              const INodeTab& nodes) {
-    ModelSet& set = group.modelSets[static_cast<size_t>(list)][setIndex];
-    const size_t known = set.models.size();
-    std::vector<bool> marks(known, false);
+std::vector<INode*> Tessmoor::EligibleNodes(const INodeTab& nodes, INode* ownNode) {
+    std::vector<INode*> eligible;
     for (int i = 0; i < nodes.Count(); ++i)
-        if (IsEligibleModelNode(nodes[i], ownNode)) MergeEntry(set, nodes[i], known, marks);
-    EraseUnmarked(set.models, marks);
+        if (IsEligibleModelNode(nodes[i], ownNode)) eligible.push_back(nodes[i]);
+    return eligible;
 }
 
-void Tessmoor::MergeSelectionSetModels(Group& group, INode* ownNode, int setNumber,
-                                       size_t setIndex) {
-    INodeTab nodes;
-    if (auto* sets =
-            CoreInterface<INamedSelectionSetManager>(IID_NAMED_SELECTION_SET_MANAGER()))
-        sets->GetNamedSelSetList(nodes, setNumber);
-    MergeNodeTable(group, ownNode, NamedSelections, setIndex, nodes);
-}
-
-void Tessmoor::MergeLayerModels(Group& group, INode* ownNode, int layerNumber, size_t setIndex) {
-    INodeTab nodes;
-    auto* layers = CoreInterface<ILayerManager>(LAYERMANAGER_INTERFACE());
-    if (ILayer* layer = layers ? layers->GetLayer(layerNumber) : nullptr)
-        for (INode* node : layer->Nodes()) nodes.AppendNode(node);
-    MergeNodeTable(group, ownNode, LayerObjects, setIndex, nodes);
+std::vector<SceneSource> Tessmoor::CollectSceneSources(SourceType type, INode* ownNode) {
+    std::vector<SceneSource> sources;
+    if (type == ContainerNodes) {
+        INodeTab containerNodes;
+        CollectContainerNodes(GetCOREInterface()->GetRootNode(), containerNodes);
+        for (int i = 0; i < containerNodes.Count(); ++i) {
+            std::vector<INode*> nodes;
+            CollectContainerModels(containerNodes[i], ownNode, nodes);
+            AddSource(sources, containerNodes[i]->GetName(), std::move(nodes));
+        }
+    } else if (type == NamedSelections) {
+        auto* sets = CoreInterface<INamedSelectionSetManager>(IID_NAMED_SELECTION_SET_MANAGER());
+        for (int j = 0; sets && j < sets->GetNumNamedSelSets(); ++j) {
+            INodeTab nodes;
+            sets->GetNamedSelSetList(nodes, j);
+            const MCHAR* name = sets->GetNamedSelSetName(j);
+            AddSource(sources, name ? name : L"", EligibleNodes(nodes, ownNode));
+        }
+    } else if (type == LayerObjects) {
+        auto* layers = CoreInterface<ILayerManager>(LAYERMANAGER_INTERFACE());
+        for (int k = 0; layers && k < layers->GetLayerCount(); ++k) {
+            ILayer* layer = layers->GetLayer(k);
+            INodeTab nodes;
+            for (INode* node : layer->Nodes()) nodes.AppendNode(node);
+            AddSource(sources, layer->GetName(), EligibleNodes(nodes, ownNode));
+        }
+    }
+    return sources;
 }
 
 void Tessmoor::RefreshModelSources(Group& group) {
@@ -211,37 +216,13 @@ void Tessmoor::RefreshModelSources(Group& group) {
     NotifyDependents(FOREVER, reinterpret_cast<PartID>(&handle), REFMSG_GET_NODE_HANDLE);
     INode* ownNode = GetCOREInterface()->GetINodeByHandle(handle);
 
-    INodeTab containerNodes;
-    CollectContainerNodes(GetCOREInterface()->GetRootNode(), containerNodes);
-    std::vector<std::wstring> names;
-    for (int i = 0; i < containerNodes.Count(); ++i) names.emplace_back(containerNodes[i]->GetName());
-    RefreshSourceList(group.modelSets[ContainerNodes], names, SourceImage::ContainerThumb,
-                      SourceImage::ContainerIcon, [&](size_t source, size_t setIndex) {
-                          const size_t known = group.modelSets[ContainerNodes][setIndex].models.size();
-                          std::vector<bool> marks(known, false);
-                          MergeContainerModels(group, containerNodes[static_cast<int>(source)],
-                                               ownNode, setIndex, known, marks);
-                          EraseUnmarked(group.modelSets[ContainerNodes][setIndex].models, marks);
-                      });
-
-    names.clear();
-    auto* sets = CoreInterface<INamedSelectionSetManager>(IID_NAMED_SELECTION_SET_MANAGER());
-    for (int j = 0; sets && j < sets->GetNumNamedSelSets(); ++j)
-        names.emplace_back(sets->GetNamedSelSetName(j));
-    RefreshSourceList(group.modelSets[NamedSelections], names, SourceImage::NamedSelectionThumb,
-                      SourceImage::NamedSelectionIcon, [&](size_t source, size_t setIndex) {
-                          MergeSelectionSetModels(group, ownNode, static_cast<int>(source),
-                                                  setIndex);
-                      });
-
-    names.clear();
-    auto* layers = CoreInterface<ILayerManager>(LAYERMANAGER_INTERFACE());
-    for (int k = 0; layers && k < layers->GetLayerCount(); ++k)
-        names.emplace_back(layers->GetLayer(k)->GetName());
-    RefreshSourceList(group.modelSets[LayerObjects], names, SourceImage::LayerThumb, SourceImage::LayerIcon,
-                      [&](size_t source, size_t setIndex) {
-                          MergeLayerModels(group, ownNode, static_cast<int>(source), setIndex);
-                      });
+    RebuildSourceList(group.modelSets[ContainerNodes], CollectSceneSources(ContainerNodes, ownNode),
+                      SourceImage::ContainerThumb, SourceImage::ContainerIcon);
+    RebuildSourceList(group.modelSets[NamedSelections],
+                      CollectSceneSources(NamedSelections, ownNode),
+                      SourceImage::NamedSelectionThumb, SourceImage::NamedSelectionIcon);
+    RebuildSourceList(group.modelSets[LayerObjects], CollectSceneSources(LayerObjects, ownNode),
+                      SourceImage::LayerThumb, SourceImage::LayerIcon);
 }
 
 void Tessmoor::RefreshAllModelSources() {

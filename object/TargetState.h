@@ -1,12 +1,20 @@
 // The target the samples stand on.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host_sdk.h"
 #include "settings/TextureBlock.h"
 
 namespace Cobblane {
+
+// One scene source of model sets (a named selection set, a layer or a
+// container) with its eligible model nodes, in the scene's order.
+struct SceneSource {
+    std::wstring name;
+    std::vector<INode*> nodes;
+};
 
 struct TargetState {
     // Reference 1.

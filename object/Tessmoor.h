@@ -298,7 +298,8 @@ public:
     // Writes every group and the two options; false, after an "Error" box,
     // when the file cannot be written.
     bool SavePresetFile(const std::wstring& path) override;
-    // Holds the node as the target (none for null) and shows its name. True.
+    // Holds the node as the target (none for null) and shows its name. False,
+    // holding none, for a node refused as a target (IsValidTarget).
     bool SetTarget(INode* node) override;
     GenerationOptions GetGenerationOptions() const;
     void GetExportGrouping(bool& groupByGroups, bool& groupByInstances) const override;
@@ -314,25 +315,21 @@ public:
     // Every texture rule of every group off, not inverted, slot (-1, empty).
     void ResetTextureSlots();
     // Rebuilds a group's named-selection, layer and container sets from the
-    // scene, keeping the user's choices for sets and models that still exist.
+    // scene, in the scene's order, keeping the user's choices for sets and
+    // models that still exist (matched by name). Every group refreshed from
+    // the same scene lists the same sets and models in the same places.
     void RefreshModelSources(Group& group);
     void RefreshAllModelSources() override;
     void RefreshActiveModelSources();
     // Appends every container node of the node's subtree, depth first.
     void CollectContainerNodes(INode* node, INodeTab& list);
-    // Merges the eligible nodes of the node's subtree into container set
-    // setIndex: a node matching one of the first known entries by name marks
-    // it, any other appends a disabled entry.
-    void MergeContainerModels(Group& group, INode* node, INode* ownNode, size_t setIndex,
-                              size_t known, std::vector<bool>& marks);
-    // Merges the eligible nodes of named selection set setNumber (of layer
-    // layerNumber) into set setIndex of its list, then erases the entries
-    // whose node is gone.
-    void MergeSelectionSetModels(Group& group, INode* ownNode, int setNumber, size_t setIndex);
-    void MergeLayerModels(Group& group, INode* ownNode, int layerNumber, size_t setIndex);
+    // The scene's sources of one kind in the scene's order, each with its
+    // eligible nodes; sources that share a name make one.
+    std::vector<SceneSource> CollectSceneSources(SourceType type, INode* ownNode);
     // A node that can serve as a model: not the object's own node, not a
     // collision proxy, with triangle geometry (or a proxy that has it), and
-    // not a library model the object merged.
+    // not a library node the object merged (held in a library slot or by a
+    // library record).
     bool IsEligibleModelNode(INode* node, INode* ownNode);
 
     // Sample deletion and undo.
@@ -454,7 +451,8 @@ public:
     // The configuration preset last chosen, -1 for none.
     int32_t presetIndex = -1;
     // Set while an operation makes the host change its selection or command
-    // panel, so that the object neither adds nor removes its rollouts meanwhile.
+    // panel (Generate merging library models, conversion to instances), so
+    // that the object neither adds nor removes its rollouts meanwhile.
     bool editBusy = false;
     GroupId nextGroupId = 1;
     // The pages of the rollouts while the object is edited.
@@ -476,8 +474,9 @@ private:
     // Which slot a reference index names.
     enum class Slot { None, Parameters, Target, Material, Layer, Model, Library };
     Slot SlotOf(int i, int& index);
-    void MergeNodeTable(Group& group, INode* ownNode, SourceType list, size_t setIndex,
-                        const INodeTab& nodes);
+    // The eligible nodes of the node's subtree, the node first, depth first.
+    void CollectContainerModels(INode* node, INode* ownNode, std::vector<INode*>& nodes);
+    std::vector<INode*> EligibleNodes(const INodeTab& nodes, INode* ownNode);
     int32_t GroupPosition(GroupId id) const;
     // The last selected node showing the object, else the node that answers
     // for it; null when there is none or it is hidden.

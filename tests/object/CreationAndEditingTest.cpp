@@ -155,16 +155,16 @@ TEST_F(CreationAndEditingTest, AnEditShowsTheRolloutsAndItsEndTakesTheirValuesBa
     // A built mesh lets the target be picked; an edit-busy object shows no
     // rollouts and removes none.
     object->BuildMesh(0);
-    object->generation.editBusy = true;
+    object->editBusy = true;
     object->BeginEditParams(GetIObjParam(), 0, nullptr);
     EXPECT_TRUE(HostApp::RollupPages().empty());
-    object->generation.editBusy = false;
+    object->editBusy = false;
     object->BeginEditParams(GetIObjParam(), 0, nullptr);
     EXPECT_TRUE(TargetButtonEnabled());
-    object->generation.editBusy = true;
+    object->editBusy = true;
     object->EndEditParams(GetIObjParam(), 0, nullptr);
     EXPECT_EQ(HostApp::RollupPages().size(), 11u);
-    object->generation.editBusy = false;
+    object->editBusy = false;
     object->EndEditParams(GetIObjParam(), 0, nullptr);
     EXPECT_TRUE(HostApp::RollupPages().empty());
     GetCOREInterface()->DeleteNode(node, FALSE);

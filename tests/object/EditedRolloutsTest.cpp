@@ -14,6 +14,7 @@
 #include "UserActions.h"
 #include "host/host_app.h"
 #include "host/host_ui.h"
+#include "host/notify.h"
 #include "object/ModuleResources.h"
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
@@ -142,6 +143,41 @@ TEST_F(EditedRolloutsTest, GenerateExportAndConvertFromTheRollouts) {
     Driver::Click(Control(kExportPage, 1039));
     EXPECT_TRUE(object->exporting.groupByInstances);
     EXPECT_EQ(WinStandIn::EventCount(WinStandIn::EventKind::NodeCreated), 1u);
+}
+
+// The host switches its command panel when the conversion makes nodes: it
+// ends the edit and begins it again, which must touch no rollout meanwhile.
+TEST_F(EditedRolloutsTest, ConvertingToInstancesKeepsTheRolloutsThroughTheHostsEditCalls) {
+    {
+        Driver::ScriptedUser user;
+        user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
+        Driver::Click(Control(kGeneratePage, 1038));
+        ASSERT_TRUE(user.Finished()) << user.Pending();
+    }
+    ASSERT_FALSE(object->groups[0]->samples.empty());
+    const RolloutPages pages = object->rolloutPages;
+    struct Panel {
+        Tessmoor* object;
+        size_t created = 0;
+        std::vector<size_t> pagesShown;
+    } panel{object, 0, {}};
+    const NOTIFYPROC switchPanel = [](void* param, NotifyInfo*) {
+        auto* p = static_cast<Panel*>(param);
+        ++p->created;
+        p->object->EndEditParams(GetIObjParam(), 0, nullptr);
+        p->pagesShown.push_back(HostApp::RollupPages().size());
+        p->object->BeginEditParams(GetIObjParam(), 0, nullptr);
+        p->pagesShown.push_back(HostApp::RollupPages().size());
+    };
+    ASSERT_TRUE(RegisterNotification(switchPanel, &panel, NOTIFY_NODE_CREATED));
+    ASSERT_TRUE(Driver::ClickRollupTitle(object->rolloutPages[kExportPage]));  // added closed
+    Driver::Click(Control(kExportPage, 1040));
+    UnRegisterNotification(switchPanel, &panel, NOTIFY_NODE_CREATED);
+
+    EXPECT_EQ(panel.created, object->groups[0]->samples.size());
+    EXPECT_EQ(panel.pagesShown, std::vector<size_t>(2 * panel.created, 11u));
+    EXPECT_EQ(object->rolloutPages, pages) << "the same pages, never closed and opened again";
+    EXPECT_FALSE(object->editBusy);
 }
 
 TEST_F(EditedRolloutsTest, TheDisplayPercentageSurvivesEditingAgainAndAgain) {

@@ -8,13 +8,16 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "ObjectFixtures.h"
 #include "ScriptedUser.h"
 #include "fixtures/SpacingCheck.h"
 #include "host/host_app.h"
+#include "host/scene_file.h"
 #include "object/NodeHelpers.h"
 #include "object/Tessmoor.h"
 #include "settings/ModelLibrary.h"
@@ -115,6 +118,32 @@ public:
         EXPECT_TRUE(user.Finished()) << user.Pending();
         EXPECT_EQ(obj->generation.job, nullptr);
         EXPECT_FALSE(obj->generation.busy);
+    }
+
+    ILayerManager* Layers() {
+        return static_cast<ILayerManager*>(core->GetCOREInterface(LAYERMANAGER_INTERFACE()));
+    }
+    // A layer holding one box model.
+    void NewLayer(const wchar_t* layer, const wchar_t* model) {
+        TriObject* tri = CreateNewTriObject();
+        tri->mesh = UnitBox();
+        INode* node = core->CreateObjectNode(tri);
+        node->SetName(model);
+        Layers()->CreateLayer(layer)->AddToLayer(node);
+    }
+    // Enables the group with only this layer set and model chosen, as the
+    // Select Models dialog leaves it.
+    static void Choose(Group& group, const std::wstring& layer, const std::wstring& model) {
+        group.enabled = true;
+        group.useLimit = true;
+        group.limit = 40;
+        group.minScale = group.maxScale = 1.0f;
+        group.minDistance = group.maxDistance = static_cast<float>(kDistance);
+        for (ModelSet& set : group.modelSets[LayerObjects]) {
+            set.enabled = set.name == layer;
+            set.probability = 1.0f;
+            for (ModelEntry& entry : set.models) entry.enabled = set.enabled && entry.name == model;
+        }
     }
 
     Interface* core = GetCOREInterface();
@@ -404,4 +433,213 @@ TEST_F(GenerateTest, RegenerateFillsOnlyTheDeletedArea) {
     const fixtures::SpacingReport spacing = fixtures::checkSpacing(result.samples, kDistance);
     EXPECT_EQ(spacing.violations, 0u) << "closest pair at " << spacing.closest;
     EXPECT_TRUE(obj->deletion.deletedTriangles.empty());
+}
+
+// Groups that came to list the scene's layers in different orders: each copy
+// must be a model its own group chose, whatever the first group's order.
+TEST_F(GenerateTest, EveryGroupScattersOnlyTheModelsItChose) {
+    struct Case {
+        const char* name;
+        // Leaves the groups to generate in the object it returns, the first
+        // choosing layer Trees (Pine), the second layer Rocks (Boulder).
+        std::function<Tessmoor*(GenerateTest&)> arrange;
+    };
+    const std::string presetPath =
+        ::testing::TempDir() + "cobblane_two_layers_" + std::to_string(getpid()) + ".xml";
+    const Case cases[] = {
+        // A preset lists only the sets its groups choose.
+        {"preset",
+         [&](GenerateTest& t) {
+             std::ofstream(presetPath)
+                 << "<preset>\n"
+                    "<group name=\"Forest\"><minScale>1</minScale><maxScale>1</maxScale>"
+                    "<minDistance>2</minDistance><maxDistance>2</maxDistance>"
+                    "<limit use=\"true\">40</limit><models>"
+                    "<set type=\"Layer objects\" name=\"Trees\" probability=\"1\">"
+                    "<model name=\"Pine\" probability=\"1\"/></set></models></group>\n"
+                    "<group name=\"Stones\"><minScale>1</minScale><maxScale>1</maxScale>"
+                    "<minDistance>2</minDistance><maxDistance>2</maxDistance>"
+                    "<limit use=\"true\">40</limit><models>"
+                    "<set type=\"Layer objects\" name=\"Rocks\" probability=\"1\">"
+                    "<model name=\"Boulder\" probability=\"1\"/></set></models></group>\n"
+                    "</preset>\n";
+             EXPECT_TRUE(t.obj->LoadPresetFile(Utf8ToWide(presetPath)));
+             return t.obj;
+         }},
+        // The first group knew the layers before Trees was renamed Forest; the
+        // second was added after the rename.
+        {"rename",
+         [](GenerateTest& t) {
+             t.obj->RefreshAllModelSources();
+             t.Layers()->GetLayer(L"Trees")->SetName(L"Forest");
+             t.obj->AddGroup();
+             t.obj->RefreshAllModelSources();
+             t.Choose(*t.obj->groups[0], L"Forest", L"Pine");
+             t.Choose(*t.obj->groups[1], L"Rocks", L"Boulder");
+             return t.obj;
+         }},
+        // An older scene whose groups were saved with the layers in
+        // different orders.
+        {"older scene",
+         [](GenerateTest& t) {
+             t.obj->AddGroup();
+             for (int g = 0; g < 2; ++g) {
+                 auto& layers = t.obj->groups[static_cast<size_t>(g)]->modelSets[LayerObjects];
+                 for (const wchar_t* name : {L"Trees", L"Rocks"}) {
+                     ModelSet& set = layers.emplace_back(name, L"t", L"i");
+                     set.enabled = false;
+                     set.models.push_back({false, 0.5f, name == std::wstring(L"Trees")
+                                                            ? L"Pine" : L"Boulder"});
+                 }
+                 if (g == 1) std::swap(layers[0], layers[1]);
+             }
+             t.Choose(*t.obj->groups[0], L"Trees", L"Pine");
+             t.Choose(*t.obj->groups[1], L"Rocks", L"Boulder");
+             HostApp::ChunkSave save;
+             EXPECT_EQ(t.obj->Save(&save), IO_OK);
+             auto* loaded = new Tessmoor(true);
+             HostApp::ChunkLoad load(save.Bytes());
+             EXPECT_EQ(loaded->Load(&load), IO_OK);
+             t.core->CreateObjectNode(loaded)->SetName(L"Cobblane002");
+             loaded->ReplaceReference(Tessmoor::TARGET_REF, t.ground);
+             loaded->generation.options = t.obj->generation.options;
+             return loaded;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        AddGround();
+        // The library group of the fixture stands aside.
+        obj->groups[0]->modelSets[PreloadedSets][0].enabled = false;
+        NewLayer(L"Trees", L"Pine");
+        NewLayer(L"Rocks", L"Boulder");
+        Tessmoor* generated = c.arrange(*this);
+        ASSERT_EQ(generated->groups.size(), 2u);
+
+        Driver::ScriptedUser user;
+        user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
+        generated->Generate(false);
+        ASSERT_TRUE(user.Finished()) << user.Pending();
+
+        const std::wstring chosen[] = {L"Pine", L"Boulder"};
+        for (size_t g = 0; g < 2; ++g) {
+            const Group& group = *generated->groups[g];
+            EXPECT_FALSE(group.samples.empty()) << "group " << g;
+            size_t strangers = 0;
+            for (const DistributionLibrary::Sample& s : group.samples) {
+                const auto& records = generated->models.records;
+                const INode* node = s.model >= 0 && static_cast<size_t>(s.model) < records.size()
+                                        ? records[static_cast<size_t>(s.model)].node
+                                        : nullptr;
+                strangers += !node || node->GetName() != chosen[g];
+            }
+            EXPECT_EQ(strangers, 0u) << "copies of group " << g << " that are not "
+                                     << WideToUtf8(chosen[g]);
+        }
+    }
+    std::remove(presetPath.c_str());
+}
+
+// The hidden library nodes the object merged stay its own, whatever its model
+// records hold after the run: no group is offered them as scene models.
+TEST_F(GenerateTest, MergedLibraryNodesAreNeverOfferedAsSceneModels) {
+    struct Case {
+        const char* name;
+        // Runs Generate once or more, merging the Stones library's Rock.
+        std::function<void(GenerateTest&)> run;
+    };
+    const Case cases[] = {
+        {"cancelled run",
+         [](GenerateTest& t) {
+             Driver::ScriptedUser user;
+             user.OnDialog(120).Click(IDCANCEL);
+             t.obj->Generate(false);
+             EXPECT_TRUE(user.Finished()) << user.Pending();
+             EXPECT_TRUE(t.obj->models.records.empty());
+         }},
+        {"a later run without the library set",
+         [](GenerateTest& t) {
+             t.GenerateAndTakeIt(false);
+             t.obj->RefreshAllModelSources();
+             Group& group = *t.obj->groups[0];
+             group.modelSets[PreloadedSets][0].enabled = false;
+             Choose(group, L"Trees", L"Pine");
+             t.GenerateAndTakeIt(false);
+             ASSERT_EQ(t.obj->models.records.size(), 1u);
+             EXPECT_FALSE(t.obj->models.records[0].fromLibrary);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        AddGround();
+        NewLayer(L"Trees", L"Pine");
+        c.run(*this);
+        INode* merged = core->GetINodeByName(L"Stones Rock");
+        ASSERT_NE(merged, nullptr);
+        ASSERT_EQ(std::wstring(merged->GetLayer()->GetName()), L"Cobblane001 - loaded models");
+
+        obj->AddGroup();
+        obj->RefreshAllModelSources();
+        for (const GroupEntry& entry : obj->groups)
+            for (int s = NamedSelections; s < kSourceTypeCount; ++s)
+                for (const ModelSet& set : entry->modelSets[static_cast<size_t>(s)])
+                    for (const ModelEntry& model : set.models)
+                        EXPECT_NE(model.name, L"Stones Rock") << "offered in " << WideToUtf8(set.name);
+        EXPECT_FALSE(obj->IsEligibleModelNode(merged, objectNode));
+    }
+}
+
+std::multiset<std::wstring> SceneNames(INode* node) {
+    std::multiset<std::wstring> names;
+    if (!node->IsRootNode()) names.insert(node->GetName());
+    for (int i = 0; i < node->NumberOfChildren(); ++i) {
+        const auto below = SceneNames(node->GetChildNode(i));
+        names.insert(below.begin(), below.end());
+    }
+    return names;
+}
+
+// The library's Rock (radius 0.71) brings its collision proxy (radius 2.12)
+// as its child. A copy of the object's node keeps the proxy for its own
+// Rock, and deleting the copy leaves the scene as it was before.
+TEST_F(GenerateTest, ACloneKeepsItsLibraryProxiesAndTakesThemAlongWhenDeleted) {
+    std::ofstream(libraryPath) << "cobblane library scene 1\nobject Rock\n"
+                                  "vertex -0.5 -0.5 0\nvertex 0.5 -0.5 0\nvertex 0.5 0.5 0\n"
+                                  "vertex -0.5 0.5 0\nface 0 1 2\nface 0 2 3\nend\n"
+                                  "object Rock_cbcollision\nparent Rock\n"
+                                  "vertex -1.5 -1.5 0\nvertex 1.5 -1.5 0\nvertex 1.5 1.5 0\n"
+                                  "vertex -1.5 1.5 0\nface 0 1 2\nface 0 2 3\nend\n";
+    AddGround();
+    obj->generation.options.useCollisionObjects = true;
+    obj->groups[0]->minDistance = obj->groups[0]->maxDistance = 5.0f;
+    GenerateAndTakeIt(false);
+    ASSERT_EQ(obj->models.records.size(), 1u);
+    const double radius = obj->models.records[0].radius;
+    ASSERT_NEAR(radius, 1.5 * std::sqrt(2.0), 1e-6) << "the proxy's footprint";
+    const std::multiset<std::wstring> before = SceneNames(core->GetRootNode());
+
+    INodeTab nodes;
+    nodes.AppendNode(objectNode);
+    INodeTab copies;
+    ASSERT_TRUE(core->CloneNodes(nodes, Point3(), true, NODE_COPY, nullptr, &copies));
+    ASSERT_EQ(copies.Count(), 1);
+    auto* clone = dynamic_cast<Tessmoor*>(copies[0]->GetObjectRef());
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone, obj);
+    {
+        Driver::ScriptedUser user;
+        user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
+        clone->Generate(false);
+        ASSERT_TRUE(user.Finished()) << user.Pending();
+    }
+    ASSERT_EQ(clone->models.records.size(), 1u);
+    ASSERT_NE(clone->models.records[0].node, obj->models.records[0].node);
+    EXPECT_NEAR(clone->models.records[0].radius, radius, 1e-6) << "the clone's Rock lost its proxy";
+
+    core->DeleteNode(copies[0], FALSE);
+    EXPECT_EQ(SceneNames(core->GetRootNode()), before);
 }

@@ -312,8 +312,14 @@ TEST_F(TargetStateTest, TargetThatWouldCloseALoopIsRefused) {
         obj->OnTargetChanged();
         EXPECT_EQ(obj->target.node, c.accepted ? c.target : nullptr) << c.name;
         EXPECT_EQ(hooks.Count("ShowTargetName"), c.accepted ? 0 : 1) << c.name;
+
+        // Set through the object's own call, the answer tells whether it holds.
+        obj->DeleteReference(Tessmoor::TARGET_REF);
+        EXPECT_EQ(obj->SetTarget(c.target), c.accepted) << c.name << ": SetTarget's answer";
+        EXPECT_EQ(obj->target.node, c.accepted ? c.target : nullptr) << c.name;
     }
     EXPECT_TRUE(obj->IsValidTarget(nullptr));
+    EXPECT_TRUE(obj->SetTarget(nullptr)) << "no target is a target the object holds";
 }
 
 // ---- Eligibility ---------------------------------------------------------
@@ -336,6 +342,9 @@ TEST_F(TargetStateTest, EligibilityTable) {
     obj->models.records[0].node = libraryNode;
     obj->models.records[0].fromLibrary = true;
     obj->models.records[1].node = sceneModel;
+    INode* slotOnly = MeshNode(L"Stones Pebble");
+    obj->models.libraryMap[ModelKey{0, 0, 1}] = 0;
+    obj->SetLibraryNode(0, slotOnly);
 
     struct Case {
         const char* name;
@@ -354,6 +363,7 @@ TEST_F(TargetStateTest, EligibilityTable) {
         {"a dummy whose proxy is a dummy", dummyWithDummyProxy, false},
         {"a hidden mesh", hidden, true},
         {"a library model the object merged", libraryNode, false},
+        {"a merged library node no record holds", slotOnly, false},
         {"a scene model already recorded", sceneModel, true},
     };
     for (const Case& c : cases)
@@ -405,21 +415,22 @@ TEST_F(TargetStateTest, LayersFollowRenamesAndNewNodes) {
     EXPECT_FLOAT_EQ(layerSets[1].models[1].probability, 0.8f);
     EXPECT_FALSE(layerSets[1].models[3].enabled);
 
-    // A deleted node takes its entry; a renamed one comes back as new.
+    // A deleted node takes its entry; a renamed one comes back as new, in the
+    // layer's order.
     core->DeleteNode(a, FALSE);
     b->SetName(L"B2");
     obj->RefreshModelSources(group());
-    EXPECT_EQ(EntryNames(layerSets[1]), (Names{L"C", L"F", L"B2"}));
-    EXPECT_FALSE(layerSets[1].models[2].enabled);
+    EXPECT_EQ(EntryNames(layerSets[1]), (Names{L"B2", L"C", L"F"}));
+    EXPECT_FALSE(layerSets[1].models[0].enabled);
 
     // A renamed layer: the old set goes with its choices, a new disabled set
-    // comes at the end.
+    // takes the layer's place.
     ASSERT_TRUE(rocks->SetName(L"Stones"));
     obj->RefreshModelSources(group());
-    ASSERT_EQ(SetNames(layerSets), (Names{L"0", L"Empty", L"Stones"}));
-    EXPECT_FALSE(layerSets[2].enabled);
-    EXPECT_FLOAT_EQ(layerSets[2].probability, 0.5f);
-    for (const ModelEntry& entry : layerSets[2].models) EXPECT_FALSE(entry.enabled);
+    ASSERT_EQ(SetNames(layerSets), (Names{L"0", L"Stones", L"Empty"}));
+    EXPECT_FALSE(layerSets[1].enabled);
+    EXPECT_FLOAT_EQ(layerSets[1].probability, 0.5f);
+    for (const ModelEntry& entry : layerSets[1].models) EXPECT_FALSE(entry.enabled);
 }
 
 TEST_F(TargetStateTest, NestedContainersListTheirWholeSubtree) {
@@ -438,42 +449,39 @@ TEST_F(TargetStateTest, NestedContainersListTheirWholeSubtree) {
     EXPECT_EQ(sets[0].thumbnailPath, L"image1");
     EXPECT_EQ(sets[0].iconPath, L"image2");
 
-    // A container that becomes eligible (its proxy appears) lists itself too.
+    // A container that becomes eligible (its proxy appears) lists itself too,
+    // before its children, as the scene's order has it.
     MeshNode(L"Inner_cbcollision");
     obj->RefreshModelSources(group());
-    EXPECT_EQ(EntryNames(sets[1]), (Names{L"Y", L"Z", L"Inner"}));
-    EXPECT_EQ(EntryNames(sets[0]), (Names{L"X", L"Y", L"Z", L"Inner"}))
-        << "known entries keep their places, new ones come at the end";
+    EXPECT_EQ(EntryNames(sets[1]), (Names{L"Inner", L"Y", L"Z"}));
+    EXPECT_EQ(EntryNames(sets[0]), (Names{L"X", L"Inner", L"Y", L"Z"}));
 }
 
-TEST_F(TargetStateTest, SameNameSourcesAndNodesCollapseOnTheNextRefresh) {
+TEST_F(TargetStateTest, SameNameSourcesAndNodesShareOneSetAndEntry) {
     INode* first = NewContainer(L"Box", {MeshNode(L"P")});
     NewContainer(L"Box", {MeshNode(L"Q")});
     INode* twin1 = MeshNode(L"Twin");
     INode* twin2 = MeshNode(L"Twin");
     NewLayer(L"Twins", {twin1, twin2});
 
-    obj->RefreshModelSources(group());
-    const auto& sets = list(ContainerNodes);
-    ASSERT_EQ(SetNames(sets), (Names{L"Box", L"Box"})) << "both new: two sets";
-    EXPECT_EQ(EntryNames(sets[0]), (Names{L"P"}));
-    EXPECT_EQ(EntryNames(sets[1]), (Names{L"Q"}));
-    const ModelSet* twins = FindSet(list(LayerObjects), L"Twins");
-    ASSERT_NE(twins, nullptr);
-    EXPECT_EQ(EntryNames(*twins), (Names{L"Twin", L"Twin"}));
-
-    obj->RefreshModelSources(group());
-    // Both containers match the first set, each merging in turn; the second
-    // set is unmatched and goes.
-    ASSERT_EQ(SetNames(sets), (Names{L"Box"}));
-    EXPECT_EQ(EntryNames(sets[0]), (Names{L"Q"}));
-    twins = FindSet(list(LayerObjects), L"Twins");
-    ASSERT_NE(twins, nullptr);
-    EXPECT_EQ(EntryNames(*twins), (Names{L"Twin"}));
+    // The same on the first refresh as on every later one, so that a group
+    // that knew the name and one that did not list the same sets.
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        obj->RefreshModelSources(group());
+        const auto& sets = list(ContainerNodes);
+        ASSERT_EQ(SetNames(sets), (Names{L"Box"}));
+        EXPECT_EQ(EntryNames(sets[0]), (Names{L"P", L"Q"})) << "every node of both containers";
+        const ModelSet* twins = FindSet(list(LayerObjects), L"Twins");
+        ASSERT_NE(twins, nullptr);
+        EXPECT_EQ(EntryNames(*twins), (Names{L"Twin"}));
+    }
 
     core->DeleteNode(first, FALSE);
     obj->RefreshModelSources(group());
-    EXPECT_EQ(SetNames(sets), (Names{L"Box"}));
+    EXPECT_EQ(SetNames(list(ContainerNodes)), (Names{L"Box"}));
+    EXPECT_EQ(EntryNames(list(ContainerNodes)[0]), (Names{L"Q"}))
+        << "the set follows the container that is left";
 }
 
 TEST_F(TargetStateTest, NamedSelectionSetsComeAndGo) {

@@ -24,6 +24,12 @@ struct HostState {
     std::vector<std::wstring> assertionReports;
 };
 
+class INode;
+
+// Records the new node in the event log and tells the notification
+// callbacks about it.
+void AnnounceNodeCreated(INode* node);
+
 // Never destroyed: plug-in objects may still be in the scene at exit, after
 // their modules are gone.
 HostState& State();

@@ -65,11 +65,7 @@ INode* Interface::CreateObjectNode(Object* obj) {
         ->GetLayer(0)
         ->AddToLayer(node);
     node->SetObjectRef(obj);
-    WinStandIn::Event event;
-    event.kind = WinStandIn::EventKind::NodeCreated;
-    event.node = node->handle_;
-    event.text = node->name_;
-    WinStandIn::RecordEvent(event);
+    AnnounceNodeCreated(node);
     return node;
 }
 

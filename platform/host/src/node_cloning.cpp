@@ -7,7 +7,6 @@
 #include "host/layer.h"
 #include "host/remap_dir.h"
 #include "host_state.h"
-#include "win/event_log.h"
 
 namespace {
 
@@ -58,12 +57,7 @@ bool Interface::CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHie
         clones[source] = clone;
         if (resultSource) resultSource->Append(1, &source);
         if (resultTarget) resultTarget->Append(1, &clone);
-
-        WinStandIn::Event event;
-        event.kind = WinStandIn::EventKind::NodeCreated;
-        event.node = clone->handle_;
-        event.text = clone->name_;
-        WinStandIn::RecordEvent(event);
+        AnnounceNodeCreated(clone);
     }
     return clones.size() == sources.size();
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "host/inode.h"
 #include "host_state.h"
+#include "win/event_log.h"
 
 namespace {
 
@@ -37,4 +39,13 @@ void BroadcastNotification(int code, void* callParam) {
         NotifyInfo info{code, callParam};
         e.proc(e.param, &info);
     }
+}
+
+void AnnounceNodeCreated(INode* node) {
+    WinStandIn::Event event;
+    event.kind = WinStandIn::EventKind::NodeCreated;
+    event.node = node->GetHandle();
+    event.text = node->GetName();
+    WinStandIn::RecordEvent(event);
+    BroadcastNotification(NOTIFY_NODE_CREATED, node);
 }
