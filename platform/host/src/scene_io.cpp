@@ -561,7 +561,8 @@ IOResult LoadScene(ILoad* iload) {
         }
     });
     // Every node exists now: the objects' references can find their targets.
-    for (auto& [maker, refs] : state.references)
+    for (const auto& [object, refs] : state.references) {
+        ReferenceMaker* maker = object;  // a lambda cannot capture a structured binding
         RestoreReferences(*maker, refs, [&](uint32_t id) -> ReferenceTarget* {
             ReferenceTarget* target = state.At(id);
             // Only targets that were saved are named: one not read is damage,
@@ -573,6 +574,7 @@ IOResult LoadScene(ILoad* iload) {
             }
             return target;
         });
+    }
     return state.damaged ? IO_ERROR : result;
 }
 
