@@ -1,10 +1,9 @@
 // Writes the fuzz target's seed corpus with the real writer: an empty object,
 // a rich one and a few damaged bodies, one file each, into the folder given.
-#include <cstdio>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "SeedFolder.h"
 #include "host/chunk_craft.h"
 #include "host/scene_file.h"
 #include "object/Tessmoor.h"
@@ -84,28 +83,16 @@ std::vector<uint8_t> EmptyObject() {
     return save.Bytes();
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-        return 2;
-    }
     // The library the rich object's entries name.
     auto& sets = PluginConfig::Get().librarySets;
     sets.emplace_back(L"Rocks", L"rocks.max", L"", L"");
     sets.back().AddModel(L"rock0");
 
-    const std::string folder = std::string(argv[1]) + "/";
     using HostApp::BytesOfInt32;
-    const std::vector<std::pair<const char*, std::vector<uint8_t>>> seeds = {
+    const Seeds seeds = {
         {"empty_object", EmptyObject()},
         {"rich_object", RichObject()},
         {"five_lists", HostApp::ChunkCraft()
@@ -151,11 +138,5 @@ int main(int argc, char** argv) {
                             .End()
                             .Bytes()},
     };
-    for (const auto& [name, bytes] : seeds) {
-        if (!WriteFile(folder + name, bytes)) {
-            std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name);
-            return 1;
-        }
-    }
-    return 0;
+    return WriteSeeds(argc, argv, seeds);
 }

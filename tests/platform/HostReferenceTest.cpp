@@ -116,6 +116,26 @@ TEST_F(HostReferenceTest, DeletingANodeTellsHoldersClearsTheirSlotsAndReleasesIt
     EXPECT_EQ(HostApp::DeletedNodes()[0].name, L"Rock");
 }
 
+TEST_F(HostReferenceTest, AMakerGoingFreesATargetAndWhatOnlyThatTargetHeldOnce) {
+    // The outer material holds the inner one and, again, the inner one's
+    // paint: freeing the inner frees the paint before the outer lets go of it.
+    Interface* core = GetCOREInterface();
+    const size_t before = HostApp::LiveReferenceTargets();
+    StdMat* paint = NewDefaultStdMat();
+    MultiMtl* inner = NewDefaultMultiMtl();
+    inner->SetNumSubMtls(1);
+    inner->SetSubMtl(0, paint);
+    MultiMtl* outer = NewDefaultMultiMtl();
+    outer->SetNumSubMtls(2);
+    outer->SetSubMtl(0, inner);
+    outer->SetSubMtl(1, paint);
+    INode* node = core->CreateObjectNode(CreateNewTriObject());
+    node->SetMtl(outer);
+    EXPECT_EQ(HostApp::LiveReferenceTargets(), before + 5);
+    core->DeleteNode(node);
+    EXPECT_EQ(HostApp::LiveReferenceTargets(), before);
+}
+
 TEST_F(HostReferenceTest, NodeEvaluatesItsObjectAndHidesItWhenAsked) {
     TriObject* tri = CreateNewTriObject();
     INode* node = GetCOREInterface()->CreateObjectNode(tri);

@@ -431,4 +431,14 @@ TEST(HostSceneFileTest, ReferencesComeBackInTheSlotsThatTheLoadedMakerAllows) {
     tornLoad.OpenChunk();
     EXPECT_EQ(LoadReferences(&tornLoad, refs), IO_ERROR);
     EXPECT_EQ(refs.size(), 3u);
+
+    // A slot saved twice is damage; its first pair stands.
+    const auto twice =
+        ChunkCraft().Data(5, Bytes({2, 0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 20, 0, 0, 0})).Bytes();
+    ChunkLoad twiceLoad(twice);
+    twiceLoad.OpenChunk();
+    EXPECT_EQ(LoadReferences(&twiceLoad, refs), IO_ERROR);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].slot, 2);
+    EXPECT_EQ(refs[0].target, 10u);
 }

@@ -2,9 +2,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "HostScenes.h"
+#include "SlotObject.h"
 #include "host/chunk_craft.h"
 #include "host/class_directory.h"
 #include "host/host_app.h"
@@ -13,56 +18,23 @@
 #include "host_sdk.h"
 
 using namespace HostApp;
+using fixtures::SlotObject;
+using fixtures::SlotObjectDesc;
 
 namespace {
 
-// A plug-in object that stores one value of its own and holds a node, a
-// material and a layer, as a scatter object does.
-class Keeper : public GeomObject {
-public:
-    static Class_ID Id() { return Class_ID(0x1234, 0x5678); }
-    Class_ID ClassID() override { return Id(); }
-    ObjectState Eval(TimeValue) override { return ObjectState(this); }
-    int NumRefs() override { return 3; }
-    RefTargetHandle GetReference(int i) override { return slots[i]; }
-    IOResult Save(ISave* isave) override {
-        isave->BeginChunk(1);
-        const IOResult result = isave->Write(&value, 4, nullptr);
-        isave->EndChunk();
-        return result;
-    }
-    IOResult Load(ILoad* iload) override {
-        loads++;
-        while (iload->OpenChunk() == IO_OK) {
-            if (iload->CurChunkID() == 1) iload->Read(&value, 4, nullptr);
-            iload->CloseChunk();
-        }
-        return value < 0 ? IO_ERROR : IO_OK;
-    }
-    int32_t value = 0;
-    int loads = 0;
-    RefTargetHandle slots[3] = {};
-
-protected:
-    void SetReference(int i, RefTargetHandle target) override { slots[i] = target; }
-};
-
-class KeeperDesc : public ClassDesc {
-public:
-    int IsPublic() override { return 1; }
-    void* Create(BOOL) override { return static_cast<Animatable*>(new Keeper); }
-    const MCHAR* ClassName() override { return L"Keeper"; }
-    SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
-    Class_ID ClassID() override { return Keeper::Id(); }
-    const MCHAR* Category() override { return L"Test"; }
-};
+const Class_ID kKeeperId(0x1234, 0x5678);
 
 class HostSceneIoTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClassDirectory::AddClass(&desc); }
+    void SetUp() override {
+        ClassDirectory::AddClass(&desc);
+        ClassDirectory::AddClass(&scatterDesc);
+    }
     void TearDown() override {
         ResetScene();
         ClassDirectory::RemoveClass(&desc);
+        ClassDirectory::RemoveClass(&scatterDesc);
     }
 
     INode* MeshNode(const wchar_t* name, int vertices) {
@@ -85,51 +57,41 @@ protected:
             ->GetLayer(MSTR(name));
     }
 
-    KeeperDesc desc;
+    SlotObjectDesc desc{kKeeperId};
+    // The scatter object's class as the host sees it: slots, and chunks of
+    // its own that the host passes over.
+    SlotObjectDesc scatterDesc{Class_ID(0x5de96704, 0x47bf1311)};
     Interface* core = GetCOREInterface();
 };
+
+std::vector<INode*> SceneNodes() {
+    std::vector<INode*> nodes;
+    std::function<void(INode*)> collect = [&](INode* node) {
+        for (int i = 0; i < node->NumberOfChildren(); ++i) {
+            nodes.push_back(node->GetChildNode(i));
+            collect(node->GetChildNode(i));
+        }
+    };
+    collect(GetCOREInterface()->GetRootNode());
+    return nodes;
+}
+
+// Inputs that once broke the loader, each kept as the fuzzer found it.
+struct Finding {
+    const char* name;
+    const char* file;  // in tests/fixtures/findings
+    IOResult result;
+    std::function<void()> check;  // what the scene holds after the load
+};
+
+void PrintTo(const Finding& finding, std::ostream* out) { *out << finding.file; }
+
+class SceneFindingTest : public HostSceneIoTest, public ::testing::WithParamInterface<Finding> {};
 
 }  // namespace
 
 TEST_F(HostSceneIoTest, AWholeSceneComesBackInAFreshOne) {
-    ILayer* props = static_cast<ILayerManager*>(GetCOREInterface(LAYERMANAGER_INTERFACE()))
-                        ->CreateLayer(L"Props");
-    ASSERT_NE(props, nullptr);
-    StdMat* painted = NewDefaultStdMat();
-    painted->SetName(L"Paint");
-    painted->SetDiffuse(Color(0.25f, 0.5f, 1.0f), 0);
-    auto* mask = new BitmapTex;
-    mask->SetName(L"Mask");
-    mask->SetMapName(L"C:\\maps\\mask.png");
-    mask->SetMapChannel(2);
-    painted->SetSubTexmap(1, mask);
-    MultiMtl* multi = NewDefaultMultiMtl();
-    multi->SetNumSubMtls(3);
-    multi->SetSubMtl(0, painted);
-    multi->SetSubMtl(2, NewDefaultStdMat());
-
-    INode* ground = MeshNode(L"Ground", 3);
-    Matrix3 tm;
-    tm.SetTrans(Point3(1, 2, 3));
-    ground->SetNodeTM(0, tm);
-    ground->SetMtl(painted);
-    ground->SetWireColor(0x00112233);
-    INode* rock = MeshNode(L"Rock", 5);
-    ground->AttachChild(rock);
-    rock->Hide(TRUE);
-    rock->SetAnimated(TRUE);
-    rock->SetObjOffsetPos(Point3(0, 0, 4));
-    props->AddToLayer(rock);
-    auto* keeper = new Keeper;
-    keeper->value = 42;
-    keeper->ReplaceReference(0, rock);
-    keeper->ReplaceReference(1, multi);
-    keeper->ReplaceReference(2, props);
-    INode* shown = core->CreateObjectNode(keeper);
-    shown->SetName(L"Keeper001");
-    INode* instance = core->CreateObjectNode(keeper);
-    instance->SetName(L"Keeper002");
-
+    fixtures::BuildWholeHostScene(kKeeperId);
     const auto bytes = Saved();
     ResetScene();
     ASSERT_EQ(core->GetINodeByName(L"Ground"), nullptr);
@@ -163,7 +125,7 @@ TEST_F(HostSceneIoTest, AWholeSceneComesBackInAFreshOne) {
     EXPECT_EQ(mask2->GetMapName(), L"C:\\maps\\mask.png");
     EXPECT_EQ(mask2->GetMapChannel(), 2);
 
-    auto* keeper2 = dynamic_cast<Keeper*>(shown2->GetObjectRef());
+    auto* keeper2 = dynamic_cast<SlotObject*>(shown2->GetObjectRef());
     ASSERT_NE(keeper2, nullptr);
     EXPECT_EQ(instance2->GetObjectRef(), keeper2) << "an instance shows the same object";
     EXPECT_EQ(keeper2->loads, 1);
@@ -199,14 +161,15 @@ TEST_F(HostSceneIoTest, DamagedScenesLoadTheRestAndSaySo) {
             .End()
             .Bytes();
     };
-    const auto keeper = [](int32_t value, uint32_t classA, std::vector<int32_t> refs) {
+    const auto keeper = [](int32_t value, uint32_t classA, std::vector<int32_t> refs,
+                           int32_t objectId = 9) {
         std::vector<uint8_t> pairs;
         for (int32_t v : refs) {
             const auto b = BytesOfInt32(v);
             pairs.insert(pairs.end(), b.begin(), b.end());
         }
         return ChunkCraft()
-            .Data(0x2117, BytesOfInt32(9))
+            .Data(0x2117, BytesOfInt32(objectId))
             .Begin(0x2121)
             .Data(0x2102, Joined({BytesOfInt32(GEOMOBJECT_CLASS_ID), BytesOfInt32(static_cast<int32_t>(classA)),
                                   BytesOfInt32(0x5678)}))
@@ -264,9 +227,15 @@ TEST_F(HostSceneIoTest, DamagedScenesLoadTheRestAndSaySo) {
                      .Bytes(),
                  node(1, L"A", ChunkCraft().Data(0x2116, BytesOfInt32(6)).Bytes())}),
          {L"A"}},
+        {"an object that would hold itself, and two that would hold each other",
+         Joined({node(2, L"K", keeper(1, 0x1234, {0, 9})),
+                 node(3, L"L", keeper(1, 0x1234, {0, 11}, 10)),
+                 node(4, L"M", keeper(1, 0x1234, {0, 10}, 11))}),
+         {L"K", L"L", L"M"}},
     };
     for (const auto& c : cases) {
         ResetScene();
+        const size_t before = LiveReferenceTargets();
         ChunkLoad load(c.file);
         EXPECT_EQ(LoadScene(&load), IO_ERROR) << c.name;
         EXPECT_EQ(load.OpenDepth(), 0u) << c.name;
@@ -274,19 +243,66 @@ TEST_F(HostSceneIoTest, DamagedScenesLoadTheRestAndSaySo) {
             EXPECT_NE(core->GetINodeByName(name), nullptr) << c.name;
         if (c.keeperHoldsA) {
             INode* k = core->GetINodeByName(L"K");
-            auto* object = k ? dynamic_cast<Keeper*>(k->GetObjectRef()) : nullptr;
+            auto* object = k ? dynamic_cast<SlotObject*>(k->GetObjectRef()) : nullptr;
             ASSERT_NE(object, nullptr) << c.name;
             EXPECT_EQ(object->slots[1], core->GetINodeByName(L"A")) << c.name;
             EXPECT_EQ(object->slots[0], nullptr) << c.name;
             EXPECT_EQ(object->slots[2], nullptr) << c.name;
         }
+        EXPECT_EQ(core->GetINodeByName(L"Again"), nullptr) << c.name;
+        ResetScene();
+        EXPECT_EQ(LiveReferenceTargets(), before) << c.name << ": what nothing took is freed";
     }
-    EXPECT_EQ(core->GetINodeByName(L"Again"), nullptr);
+}
+
+TEST_F(HostSceneIoTest, AnIdOrMapSlotGivenTwiceKeepsItsFirstEntry) {
+    const auto standard = [](const wchar_t* name, std::vector<uint8_t> maps) {
+        return ChunkCraft()
+            .Begin(0x2010)
+            .Data(0x2100, BytesOfInt32(5))
+            .Data(0x2102, Joined({BytesOfInt32(MATERIAL_CLASS_ID), BytesOfInt32(DMTL_CLASS_ID),
+                                  BytesOfInt32(0)}))
+            .Data(0x2101, BytesOfWString(name))
+            .Raw(maps)
+            .End()
+            .Bytes();
+    };
+    const auto map = [](const wchar_t* name) {
+        return ChunkCraft()
+            .Begin(0x2105)
+            .Data(0x2106, BytesOfInt32(1))
+            .Data(0x2101, BytesOfWString(name))
+            .End()
+            .Bytes();
+    };
+    const auto file =
+        Joined({standard(L"First", Joined({map(L"Mask"), map(L"Other")})), standard(L"Second", {}),
+                ChunkCraft()
+                    .Begin(0x2020)
+                    .Data(0x2100, BytesOfInt32(1))
+                    .Data(0x2101, BytesOfWString(L"A"))
+                    .Data(0x2116, BytesOfInt32(5))
+                    .End()
+                    .Bytes()});
+    const size_t before = LiveReferenceTargets();
+    ChunkLoad load(file);
+    EXPECT_EQ(LoadScene(&load), IO_ERROR);
+    INode* a = core->GetINodeByName(L"A");
+    ASSERT_NE(a, nullptr);
+    auto* material = dynamic_cast<StdMat*>(a->GetMtl());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetName(), L"First");
+    auto* mask = dynamic_cast<BitmapTex*>(material->GetSubTexmap(1));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->GetName(), L"Mask");
+    EXPECT_EQ(LiveReferenceTargets(), before + 3) << "the node, its material and its map";
+    ResetScene();
+    EXPECT_EQ(LiveReferenceTargets(), before);
 }
 
 TEST_F(HostSceneIoTest, AFailingWriteEndsTheSaveWithClosedChunks) {
     MeshNode(L"Ground", 3)->SetMtl(NewDefaultStdMat());
-    auto* keeper = new Keeper;
+    auto* keeper = new SlotObject(kKeeperId);
     core->CreateObjectNode(keeper);
     ChunkSave whole;
     ASSERT_EQ(SaveScene(&whole), IO_OK);
@@ -298,3 +314,71 @@ TEST_F(HostSceneIoTest, AFailingWriteEndsTheSaveWithClosedChunks) {
         EXPECT_TRUE(save.Balanced()) << "failing from write " << k;
     }
 }
+
+// Each loads, or loads what it can and reports the damage, without reading
+// anything freed; once the scene is gone, nothing it made is left alive.
+TEST_P(SceneFindingTest, LoadsWithoutAFreedReadAndLeavesNothingBehind) {
+    const Finding& finding = GetParam();
+    std::ifstream in(std::string(COBBLANE_SOURCE_DIR "/tests/fixtures/findings/") + finding.file,
+                     std::ios::binary);
+    ASSERT_TRUE(in) << finding.file;
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const size_t before = LiveReferenceTargets();
+    ChunkLoad load(bytes);
+    EXPECT_EQ(LoadScene(&load), finding.result) << finding.file;
+    EXPECT_EQ(load.OpenDepth(), 0u) << finding.file;
+    finding.check();
+    ResetScene();
+    EXPECT_EQ(LiveReferenceTargets(), before) << finding.file << ": what nothing took is freed";
+}
+
+namespace {
+
+INode* NodeNamed(const wchar_t* name) { return GetCOREInterface()->GetINodeByName(name); }
+
+const Finding kFindings[] = {
+    {"SubMaterialSlotNamedTwice", "scene_submaterial_uaf.bin", IO_ERROR,
+     [] {
+         // Two sub-materials for slot 0 of a multi-material no node takes;
+         // the node takes the first of them.
+         const auto nodes = SceneNodes();
+         ASSERT_EQ(nodes.size(), 1u);
+         EXPECT_NE(dynamic_cast<StdMat*>(nodes[0]->GetMtl()), nullptr);
+     }},
+    {"ReferenceSlotRestoredTwice", "scene_restore_uaf.bin", IO_ERROR,
+     [] {
+         // Slot 2 is named for multi-material 6, then 5, then 6 again: the
+         // first entry wins; 5 stays the rock's.
+         INode* shown = NodeNamed(L"Tessmoor001");
+         INode* rock = nullptr;
+         for (INode* node : SceneNodes())
+             if (std::wstring(node->GetName()).rfind(L"Rock", 0) == 0) rock = node;
+         ASSERT_TRUE(shown && rock);
+         auto* object = dynamic_cast<SlotObject*>(shown->GetObjectRef());
+         ASSERT_NE(object, nullptr);
+         auto* display = dynamic_cast<MultiMtl*>(object->slots[2]);
+         ASSERT_NE(display, nullptr);
+         EXPECT_EQ(display->NumSubMtls(), 0);
+         auto* rockMaterial = dynamic_cast<MultiMtl*>(rock->GetMtl());
+         ASSERT_NE(rockMaterial, nullptr);
+         EXPECT_EQ(rockMaterial->NumSubMtls(), 3);
+         EXPECT_EQ(object->slots[5], NodeNamed(L"Ground"));
+     }},
+    {"MaterialNothingTakes", "scene_material_leak.bin", IO_OK,
+     [] { EXPECT_TRUE(SceneNodes().empty()); }},
+    {"ScatterObjectWithoutItsPlugIn", "scene_unknown_plugin.bin", IO_ERROR,
+     [] {
+         // Every node comes; the object's node shows nothing, and its display
+         // material, which only the object held, is not kept.
+         EXPECT_EQ(SceneNodes().size(), 4u);
+         INode* shown = NodeNamed(L"Tessmoor001");
+         ASSERT_NE(shown, nullptr);
+         EXPECT_EQ(shown->GetObjectRef(), nullptr);
+         EXPECT_NE(NodeNamed(L"Ground twin"), nullptr);
+     }},
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Findings, SceneFindingTest, ::testing::ValuesIn(kFindings),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,9 +1,14 @@
 #include "host/reference.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
+#include "host/host_app.h"
+
 namespace {
+
+std::atomic<size_t> liveTargets{0};
 
 template <class T>
 void EraseOne(std::vector<T*>& list, T* item) {
@@ -14,14 +19,16 @@ void EraseOne(std::vector<T*>& list, T* item) {
 }  // namespace
 
 ReferenceMaker::~ReferenceMaker() {
-    std::vector<ReferenceTarget*> links;
-    links.swap(links_);
-    for (ReferenceTarget* target : links) target->dependents_.Remove(this);
-    std::vector<ReferenceTarget*> distinct;
-    for (ReferenceTarget* target : links)
-        if (std::find(distinct.begin(), distinct.end(), target) == distinct.end())
-            distinct.push_back(target);
-    for (ReferenceTarget* target : distinct) target->MaybeAutoDelete();
+    // One target at a time: the targets not yet let go still count this
+    // maker as a dependent, so freeing one cannot free another that is
+    // still to come (as when this maker holds a material and its sub-material).
+    while (!links_.empty()) {
+        ReferenceTarget* target = links_.front();
+        while (target->dependents_.Remove(this)) {
+        }
+        links_.erase(std::remove(links_.begin(), links_.end(), target), links_.end());
+        target->MaybeAutoDelete();
+    }
 }
 
 void ReferenceMaker::ForgetLink(ReferenceTarget* target) { EraseOne(links_, target); }
@@ -47,6 +54,12 @@ RefResult ReferenceMaker::DeleteAllRefsFromMe() {
     for (int i = 0; i < NumRefs(); ++i) DeleteReference(i);
     return REF_SUCCEED;
 }
+
+ReferenceTarget::Counted::Counted() { ++liveTargets; }
+ReferenceTarget::Counted::Counted(const Counted&) { ++liveTargets; }
+ReferenceTarget::Counted::~Counted() { --liveTargets; }
+
+size_t HostApp::LiveReferenceTargets() { return liveTargets; }
 
 ReferenceTarget::~ReferenceTarget() {
     std::vector<ReferenceMaker*> makers = GetDependents();

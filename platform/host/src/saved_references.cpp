@@ -1,6 +1,7 @@
 #include "host/saved_references.h"
 
 #include <cstring>
+#include <set>
 
 #include "chunk_records.h"
 
@@ -37,13 +38,20 @@ IOResult SaveReferences(ISave* isave, uint16_t id, const std::vector<SavedRefere
 IOResult LoadReferences(ILoad* iload, std::vector<SavedReference>& out) {
     std::vector<uint8_t> bytes;
     if (!ReadRecords(iload, kPairBytes, bytes)) return IO_ERROR;
-    std::vector<SavedReference> refs(bytes.size() / kPairBytes);
-    for (size_t i = 0; i < refs.size(); ++i) {
-        std::memcpy(&refs[i].slot, bytes.data() + i * kPairBytes, 4);
-        std::memcpy(&refs[i].target, bytes.data() + i * kPairBytes + 4, 4);
+    std::vector<SavedReference> refs;
+    std::set<int32_t> slots;
+    bool repeated = false;
+    for (size_t at = 0; at < bytes.size(); at += kPairBytes) {
+        SavedReference ref;
+        std::memcpy(&ref.slot, bytes.data() + at, 4);
+        std::memcpy(&ref.target, bytes.data() + at + 4, 4);
+        if (slots.insert(ref.slot).second)
+            refs.push_back(ref);
+        else
+            repeated = true;
     }
     out = std::move(refs);
-    return IO_OK;
+    return repeated ? IO_ERROR : IO_OK;
 }
 
 int RestoreReferences(ReferenceMaker& maker, const std::vector<SavedReference>& refs,

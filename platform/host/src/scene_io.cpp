@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "chunk_records.h"
@@ -215,17 +216,70 @@ void SaveNode(Writer& w, INode* node, const SaveIds& ids, std::map<Object*, bool
     });
 }
 
+// Holds every target it is given until it goes, so that nothing can free
+// them meanwhile; then lets go of each in turn, and the host frees those that
+// nothing else took.
+class LoadHold : public ReferenceMaker {
+public:
+    ~LoadHold() override { DeleteAllRefsFromMe(); }
+    void Hold(ReferenceTarget* target) {
+        held_.push_back(nullptr);
+        ReplaceReference(NumRefs() - 1, target);
+    }
+    int NumRefs() override { return static_cast<int>(held_.size()); }
+    RefTargetHandle GetReference(int i) override { return held_[static_cast<size_t>(i)]; }
+
+protected:
+    void SetReference(int i, RefTargetHandle target) override {
+        held_[static_cast<size_t>(i)] = target;
+    }
+
+private:
+    std::vector<ReferenceTarget*> held_;
+};
+
 // What loading made of each id, and the references to restore at the end.
+// Each id names one target, the first given it. The table holds the targets
+// that the host frees for lack of references (materials and objects)
+// until the load ends, so none is freed while the file can still name it.
 struct LoadState {
     std::map<uint32_t, ReferenceTarget*> targets;
     std::vector<std::pair<ReferenceMaker*, std::vector<SavedReference>>> references;
     bool damaged = false;
+    LoadHold hold;
 
     ReferenceTarget* At(uint32_t id) const {
         auto it = targets.find(id);
         return it == targets.end() ? nullptr : it->second;
     }
+    bool Taken(uint32_t id) const { return id == 0 || targets.count(id) != 0; }
+    // False, and damage, when the id is 0 or already names a target.
+    bool Add(uint32_t id, ReferenceTarget* target) {
+        if (Taken(id)) {
+            damaged = true;
+            return false;
+        }
+        targets.emplace(id, target);
+        if (target->IsAutoDeletable()) hold.Hold(target);
+        return true;
+    }
 };
+
+// Whether maker is target itself or held by it, directly or through what it
+// holds.
+bool Holds(ReferenceTarget* target, ReferenceMaker* maker) {
+    std::vector<ReferenceMaker*> open{target};
+    std::set<ReferenceMaker*> seen;
+    while (!open.empty()) {
+        ReferenceMaker* at = open.back();
+        open.pop_back();
+        if (at == maker) return true;
+        if (!seen.insert(at).second) continue;
+        for (int i = 0; i < at->NumRefs(); ++i)
+            if (ReferenceTarget* held = at->GetReference(i)) open.push_back(held);
+    }
+    return false;
+}
 
 // Every chunk of the current level through handle; a damaged header, which
 // hides the rest of the level, is damage.
@@ -245,11 +299,11 @@ void LoadLayer(ILoad* iload, LoadState& state) {
     ILayerManager* layers = Layers();
     ILayer* layer = named ? layers->GetLayer(name) : nullptr;
     if (named && !layer) layer = layers->CreateLayer(name);
-    if (!layer || id == 0) {
+    if (!layer) {
         state.damaged = true;
         return;
     }
-    state.targets[id] = layer;
+    state.Add(id, layer);
 }
 
 void LoadBitmapMap(ILoad* iload, StdMat& material, LoadState& state) {
@@ -261,7 +315,9 @@ void LoadBitmapMap(ILoad* iload, StdMat& material, LoadState& state) {
         if (sub == kFileChunk) iload->ReadWStringChunk(file);
         if (sub == kChannelChunk) ReadU32(iload, channel);
     });
-    if (slot >= static_cast<uint32_t>(material.NumSubTexmaps())) {
+    // A slot given twice keeps its first map.
+    if (slot >= static_cast<uint32_t>(material.NumSubTexmaps()) ||
+        material.GetSubTexmap(static_cast<int>(slot))) {
         state.damaged = true;
         return;
     }
@@ -310,17 +366,17 @@ void LoadMaterial(ILoad* iload, LoadState& state) {
                 break;
         }
     });
-    if (!material || id == 0) {
-        if (material) material->DeleteThis();
+    if (!material) {
         state.damaged = true;
         return;
     }
     if (auto* multi = dynamic_cast<MultiMtl*>(material)) {
-        // Slots beyond any sane material are damage, not a reason to grow.
+        // Slots beyond any sane material are damage, not a reason to grow; a
+        // slot given twice keeps its first sub-material.
         constexpr uint32_t kMostSlots = 1000;
         for (const auto& [slot, sub] : subs) {
             auto* held = dynamic_cast<Mtl*>(state.At(sub));
-            if (slot >= kMostSlots || !held) {
+            if (slot >= kMostSlots || !held || multi->GetSubMtl(static_cast<int>(slot))) {
                 state.damaged = true;
                 continue;
             }
@@ -329,7 +385,7 @@ void LoadMaterial(ILoad* iload, LoadState& state) {
             multi->SetSubMtl(static_cast<int>(slot), held);
         }
     }
-    state.targets[id] = material;
+    if (!state.Add(id, material)) material->DeleteThis();
 }
 
 Object* LoadPluginObject(ILoad* iload, LoadState& state, IOResult& result) {
@@ -408,7 +464,7 @@ void LoadNode(ILoad* iload, LoadState& state, IOResult& result) {
     const bool madeHere = object != nullptr;
     // A node showing an object written with an earlier node shows that one.
     if (!object && objectId) object = dynamic_cast<Object*>(state.At(objectId));
-    if (id == 0 || state.targets.count(id)) {
+    if (state.Taken(id)) {
         // No node for it: an object read here goes again, with its references.
         state.damaged = true;
         if (madeHere) {
@@ -420,9 +476,9 @@ void LoadNode(ILoad* iload, LoadState& state, IOResult& result) {
         }
         return;
     }
-    if (madeHere && objectId) state.targets.emplace(objectId, object);
     Interface* core = GetCOREInterface();
     INode* node = core->CreateObjectNode(object);
+    if (madeHere && objectId) state.Add(objectId, object);
     node->SetName(name);
     if (auto* above = dynamic_cast<INode*>(state.At(parent))) above->AttachChild(node);
     if (rows.size() == 12) {
@@ -441,7 +497,7 @@ void LoadNode(ILoad* iload, LoadState& state, IOResult& result) {
     node->SetAnimated((flags & 2u) ? TRUE : FALSE);
     if (auto* onLayer = dynamic_cast<ILayer*>(state.At(layer))) onLayer->AddToLayer(node);
     if (auto* mtl = dynamic_cast<Mtl*>(state.At(material))) node->SetMtl(mtl);
-    state.targets[id] = node;
+    state.Add(id, node);
 }
 
 }  // namespace
@@ -505,13 +561,20 @@ IOResult LoadScene(ILoad* iload) {
         }
     });
     // Every node exists now: the objects' references can find their targets.
-    for (auto& [maker, refs] : state.references)
-        RestoreReferences(*maker, refs, [&](uint32_t id) {
+    for (const auto& [object, refs] : state.references) {
+        ReferenceMaker* maker = object;  // a lambda cannot capture a structured binding
+        RestoreReferences(*maker, refs, [&](uint32_t id) -> ReferenceTarget* {
             ReferenceTarget* target = state.At(id);
-            // Only targets that were saved are named: one not read is damage.
-            if (!target) state.damaged = true;
+            // Only targets that were saved are named: one not read is damage,
+            // and so is one that holds the maker, whose loop of references
+            // would keep both alive for ever.
+            if (!target || Holds(target, maker)) {
+                state.damaged = true;
+                return nullptr;
+            }
             return target;
         });
+    }
     return state.damaged ? IO_ERROR : result;
 }
 

@@ -26,6 +26,9 @@ void ResetScene();
 std::vector<DeletedNode> DeletedNodes();
 int RedrawCount();
 size_t NotificationCount();
+// Reference targets alive in the process (nodes, objects, materials, maps,
+// layers): what a load made and nothing took shows as one that never goes.
+size_t LiveReferenceTargets();
 // Messages reported through the host's assertion handler, in order.
 const std::vector<std::wstring>& AssertionReports();
 // Modules for which the language-pack locale was applied, in order.

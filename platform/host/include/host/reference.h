@@ -117,7 +117,16 @@ private:
     friend class ReferenceMaker;
     void ClearSlotsOf(ReferenceMaker* maker);
 
+    // Counts the targets alive, which HostApp::LiveReferenceTargets answers.
+    struct Counted {
+        Counted();
+        Counted(const Counted&);
+        Counted& operator=(const Counted&) = default;
+        ~Counted();
+    };
+
     // One entry per slot link.
     HoleList<ReferenceMaker> dependents_;
     bool notifying_ = false;
+    Counted counted_;
 };

@@ -24,7 +24,8 @@ std::vector<SavedReference> CollectReferences(
 
 // The pairs as one chunk of bytes inside the chunk the caller opened, and
 // back; a chunk whose length is not a whole number of pairs gives IO_ERROR
-// and leaves out as it was.
+// and leaves out as it was. A slot saved twice is damage: out keeps its
+// first pair only and the answer is IO_ERROR.
 IOResult SaveReferences(ISave* isave, uint16_t id, const std::vector<SavedReference>& refs);
 IOResult LoadReferences(ILoad* iload, std::vector<SavedReference>& out);
 

@@ -26,8 +26,11 @@ IOResult SaveScene(ISave* isave);
 // are found or created by name, plug-in objects are made through the class
 // directory with the loading flag and read by their own Load, and their
 // references are restored once every node exists. Damaged or unknown parts
-// are skipped and the rest still loads; the answer is IO_ERROR when anything
-// was skipped or an object's Load failed, else IO_OK.
+// are skipped and the rest still loads; an id, a map or sub-material slot or
+// a saved reference slot given twice is damage, and the first stands. What
+// the load made and nothing took by its end (a material no node or object
+// holds, an unknown object's material) is freed. The answer is IO_ERROR
+// when anything was skipped or an object's Load failed, else IO_OK.
 IOResult LoadScene(ILoad* iload);
 
 // SaveScene and LoadScene through a scene file on disk (WriteSceneFile,
