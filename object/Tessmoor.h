@@ -260,7 +260,8 @@ public:
     // A new group from the configuration defaults offering every library set,
     // not selected, with all of its models selected; not yet in the list.
     std::unique_ptr<Group> NewGroup() const;
-    // Appends a new group named "Group <n>" and returns it.
+    // Appends a new group named "Group <n>" and returns it; into an empty
+    // list it becomes the active group and is shown.
     Group* AddGroup() override;
     // Appends the group under a new id and returns the id.
     GroupId AdoptGroup(std::unique_ptr<Group> group);
@@ -276,6 +277,7 @@ public:
     // rollouts it concerns; an index out of range changes nothing.
     // Appends a copy of the active group's settings named "<name> (Copy)", or
     // a new unnamed group when none is active; advances the group counter.
+    // Into an empty list the group becomes active and is shown.
     Group* CloneActiveGroup() override;
     // Removes the active group and its pending edits; the active index keeps
     // its position or moves to the new last group. False when none is active.
@@ -284,7 +286,7 @@ public:
     void MoveActiveGroupDown() override;
     void RenameActiveGroup(const std::wstring& name) override;
     // Stores the active group's controls, then makes the group at index
-    // active (none for an index out of range).
+    // active and shows it (none for an index out of range).
     void SelectGroup(int index) override;
     // Replaces every group (and its pending edits) by copies of the preset's
     // and takes its convex hull and multithread options. True.

@@ -20,6 +20,7 @@ class IScatterObject;
 void RefreshGroupList(IScatterObject* caller);
 void SetGroupRowFrozen(IScatterObject* caller, int row, bool frozen);
 void StoreGroupFromUI(IScatterObject* caller, Group* group);
+// A null group shows none; the controls are then never stored.
 void LoadGroupIntoUI(IScatterObject* caller, Group* group);
 void EnableGroupParameters(IScatterObject* caller, bool enable);
 // The Active Group Parameters rollout's title, after the active group's rename.

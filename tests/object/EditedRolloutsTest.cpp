@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "ScriptedUser.h"
@@ -17,10 +19,12 @@
 #include "object/ModuleResources.h"
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
+#include "settings/Preset.h"
 #include "settings/TextUtilities.h"
 #include "win/event_log.h"
 #include "win/file_dialogs.h"
 #include "win/wide_text.h"
+#include "win/window_table.h"
 
 using namespace Cobblane;
 
@@ -187,4 +191,62 @@ TEST_F(EditedRolloutsTest, PresetsSavedLoadedAndAppliedFromTheRollout) {
     ASSERT_EQ(object->groups.size(), 1u);
     EXPECT_EQ(object->groups[0]->name, L"Meadow");
     EXPECT_EQ(SendMessageW(Control(kGeneratePage, 1081), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// A group made active shows in Active Group Parameters before anything is
+// stored into it: once the last group is removed the controls show none, and
+// the group that comes next keeps its own settings when a row is clicked.
+TEST_F(EditedRolloutsTest, TheGroupAfterTheLastOneIsRemovedKeepsItsOwnSettings) {
+    // An empty configuration preset, listed when the rollouts open.
+    object->EndEditParams(GetIObjParam(), 0, nullptr);
+    Preset empty;
+    empty.name = L"empty.xml";
+    PluginConfig::Get().presets.push_back(std::move(empty));
+    object->BeginEditParams(GetIObjParam(), 0, nullptr);
+
+    WinStandIn::WindowState groupsPage;
+    ASSERT_TRUE(WinStandIn::ReadWindow(object->rolloutPages[kGroupsPage], groupsPage));
+    // The list, then the buttons Add, Copy, Up, Down and Remove.
+    const std::vector<HWND>& children = groupsPage.children;
+    HWND list = children.at(0), add = children.at(1), copy = children.at(2),
+         remove = children.at(5);
+    auto title = [&] {
+        wchar_t text[64] = {};
+        GetDlgItemTextW(object->rolloutPages[kParametersPage], 1072, text, 64);
+        return std::wstring(text);
+    };
+    auto type = [&](int edit, const wchar_t* value) {
+        ASSERT_TRUE(Driver::Type(Control(kParametersPage, edit), std::wstring(12, L'\b') + value + L"\r"));
+    };
+    const std::unique_ptr<Group> defaults = object->NewGroup();
+    struct Case {
+        const char* name;
+        std::function<void()> emptyTheList;
+        HWND makeGroup;
+    };
+    const Case cases[] = {
+        {"Remove, then Add", [&] { Driver::Click(remove); }, add},
+        {"Remove, then Copy into the empty list", [&] { Driver::Click(remove); }, copy},
+        {"an empty preset, then Add",
+         [&] { Driver::Select(Control(kPresetsPage, 1001), L"empty.xml"); }, add},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(object->groups.size(), 1u);
+        type(1490, L"5");
+        type(1493, L"999");
+        c.emptyTheList();
+        ASSERT_TRUE(object->groups.empty());
+        EXPECT_EQ(title(), L"") << "no group is shown";
+        EXPECT_FALSE(IsWindowEnabled(Control(kParametersPage, 1061))) << "nor can be edited";
+
+        ASSERT_TRUE(Driver::Click(c.makeGroup));
+        ASSERT_EQ(object->groups.size(), 1u);
+        EXPECT_EQ(title(), object->groups[0]->name) << "the new group is shown";
+        EXPECT_TRUE(IsWindowEnabled(Control(kParametersPage, 1061)));
+        ASSERT_TRUE(Driver::ClickAt(list, {60, 2 + 5}));
+        const Group& made = *object->groups[0];
+        EXPECT_EQ(made.minScale, defaults->minScale);
+        EXPECT_EQ(made.seed, defaults->seed);
+    }
 }
