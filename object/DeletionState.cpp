@@ -131,6 +131,9 @@ bool Tessmoor::IsHiddenBehindTarget(const Point3& from, const Point3& position) 
 void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
     GroupEntry& entry = groups[position];
     if (!stepOpened) {
+        // Keep bits count only while a deletion is pending: without one the
+        // sample would not disappear.
+        BeginSampleDeletion();
         deletion.undoStack.emplace_back();
         EnableUndoButton(this, true);
         stepOpened = true;
@@ -398,6 +401,9 @@ bool Tessmoor::UndoLastDeletion() {
 
 bool Tessmoor::CommitDeletions() {
     if (!deletion.deletionPending) return false;
+    // A tool left running would go on clearing bits that nothing reads any
+    // more: what it deleted would not disappear.
+    LeaveDeleteModesFor(this);
     // The triangles are read before anything moves, so they cover exactly
     // the deletions still on the stack.
     for (const UndoStep& step : deletion.undoStack)

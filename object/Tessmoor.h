@@ -345,7 +345,8 @@ public:
     // triangles) unless one is pending. True.
     bool BeginSampleDeletion() override;
     // Each deletes samples of visible groups, pushes one undo step when it
-    // deletes any and freezes the groups that lose samples. A sample deleted
+    // deletes any and freezes the groups that lose samples; the first
+    // deletion without a pending one opens it. A sample deleted
     // earlier and not yet committed is found again and recorded again in the
     // new step. False, changing nothing, without a node showing the object or
     // with it hidden.
@@ -364,8 +365,9 @@ public:
     // Takes back the last undo step; a sample that an earlier step still
     // deletes stays deleted. False on an empty stack.
     bool UndoLastDeletion() override;
-    // Erases the deleted samples for good and records their triangles; false
-    // without a pending deletion.
+    // Erases the deleted samples for good, records their triangles and ends
+    // the delete tool deleting from the object; false without a pending
+    // deletion.
     bool CommitDeletions() override;
     // Present samples of the group at index; 0 for an index out of range.
     int CountGroupSamples(int index) const override;

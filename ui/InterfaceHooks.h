@@ -42,6 +42,8 @@ void RebuildStatistics(IScatterObject* caller);
 void UpdateStatisticsCounts(IScatterObject* caller);
 // Acts on the host's command modes whichever object calls.
 void LeaveDeleteModes();
+// Ends the running delete tool when it deletes from the caller.
+void LeaveDeleteModesFor(IScatterObject* caller);
 // Ends the target pick when it picks for the caller.
 void LeavePickTargetMode(IScatterObject* caller);
 void EnableDeleteTools(IScatterObject* caller, bool enable);

@@ -181,6 +181,15 @@ TEST_F(DeletionStateTest, LifeCycleWithCounts) {
     EXPECT_TRUE(group(0).frozen) << "frozen by the deletion, kept after the commit";
     EXPECT_EQ(obj->CountGroupSamples(0), 4);
     EXPECT_FALSE(obj->CommitDeletions());
+
+    // A deletion with none pending opens one: what it deletes disappears.
+    ASSERT_TRUE(obj->DeleteSamplesInVolume(Around(top, {2, -3, 0}, {10, 3, 0})));
+    EXPECT_TRUE(obj->deletion.deletionPending);
+    EXPECT_EQ(Deleted(0), (std::set<size_t>{0, 1}));
+    EXPECT_EQ(obj->CountGroupSamples(0), 2);
+    EXPECT_EQ(obj->deletion.undoStack.size(), 1u);
+    ASSERT_TRUE(obj->UndoLastDeletion());
+    EXPECT_EQ(obj->CountGroupSamples(0), 4);
 }
 
 TEST_F(DeletionStateTest, CountsFollowTheKeepRule) {
