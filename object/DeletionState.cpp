@@ -184,6 +184,7 @@ bool Tessmoor::DeleteSamplesInVolume(const SelectionVolume& volume) {
         if (!entry->visible) continue;
         const auto& samples = entry->samples;
         for (size_t j = samples.size(); j-- > 0;) {
+            if (!IsSamplePresent(entry.id, j)) continue;
             const Point3 p = toWorld.PointTransform(SampleTranslation(samples[j]));
             bool inside = true;
             for (const VolumePlane& plane : volume.planes)
@@ -218,6 +219,8 @@ bool Tessmoor::DeleteNearestSample(const Ray& ray) {
         if (!entry->visible) continue;
         const auto& samples = entry->samples;
         for (size_t j = 0; j < samples.size(); ++j) {
+            // A deleted copy is not shown: the click reaches what is below it.
+            if (!IsSamplePresent(entry.id, j)) continue;
             const int32_t model = samples[j].model;
             if (model < 0 || static_cast<size_t>(model) >= models.records.size()) continue;
             const Matrix3 w = SampleTM(samples[j]) * toWorld;
@@ -340,7 +343,8 @@ void Tessmoor::BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld, const P
             continue;
         }
         const GroupEntry& entry = groups[static_cast<size_t>(position)];
-        if (!entry->visible) continue;
+        // A copy another tool deleted keeps its entry, for Undo.
+        if (!entry->visible || !IsSamplePresent(entry.id, static_cast<size_t>(j))) continue;
         const Point3 world =
             toWorld.PointTransform(SampleTranslation(entry->samples[static_cast<size_t>(j)]));
         const Point3D w = Wide(world);
@@ -363,9 +367,10 @@ bool Tessmoor::UndoLastDeletion() {
     if (stack.empty()) return false;
     const UndoStep step = std::move(stack.back());
     stack.pop_back();
-    // A sample deleted again while already deleted is named by an earlier
-    // step too; it comes back only when the last step naming it is undone,
-    // so the keep bits always say what the steps left on the stack delete.
+    // A sample named by an earlier step too (the tools once deleted deleted
+    // samples again, and scenes keep their steps) comes back only when the
+    // last step naming it is undone, so the keep bits always say what the
+    // steps left on the stack delete.
     const std::set<SampleGrid::Entry> undone(step.deletedSamples.begin(),
                                              step.deletedSamples.end());
     std::set<SampleGrid::Entry> stillDeleted;

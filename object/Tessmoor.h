@@ -346,10 +346,10 @@ public:
     bool BeginSampleDeletion() override;
     // Each deletes samples of visible groups, pushes one undo step when it
     // deletes any and freezes the groups that lose samples; the first
-    // deletion without a pending one opens it. A sample deleted
-    // earlier and not yet committed is found again and recorded again in the
-    // new step. False, changing nothing, without a node showing the object or
-    // with it hidden.
+    // deletion without a pending one opens it. Samples already deleted and
+    // not yet committed are passed over, as the user no longer sees them.
+    // False, changing nothing, without a node showing the object or with it
+    // hidden.
     // Inside the volume and not hidden behind the target:
     bool DeleteSamplesInVolume(const SelectionVolume& volume) override;
     // The sample whose model the ray hits first, unless the target is nearer:
@@ -363,7 +363,8 @@ public:
     bool RebuildSampleGrid(double cellSize) override;
     void ClearSampleGrid() override;
     // Takes back the last undo step; a sample that an earlier step still
-    // deletes stays deleted. False on an empty stack.
+    // deletes (as a scene saved by an earlier version may hold) stays
+    // deleted. False on an empty stack.
     bool UndoLastDeletion() override;
     // Erases the deleted samples for good, records their triangles and ends
     // the delete tool deleting from the object; false without a pending

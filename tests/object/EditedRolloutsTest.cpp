@@ -335,6 +335,8 @@ TEST_F(EditedRolloutsTest, GenerateEndsTheRunningDeleteTool) {
         EXPECT_LT(object->CountGroupSamples(0), before);
         EXPECT_TRUE(IsWindowEnabled(undo));
         ASSERT_TRUE(Driver::Click(tool));  // "Finish"
-        ASSERT_TRUE(Driver::ClickAt(list, {35, 2 + 6}));
+        ASSERT_TRUE(Driver::Click(undo));
+        ASSERT_FALSE(firstDeleted());
+        ASSERT_FALSE(object->groups[0]->frozen);
     }
 }

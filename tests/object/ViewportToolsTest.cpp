@@ -336,28 +336,54 @@ TEST_F(DeleteToolsTest, DeleteModelTakesTheClickedModelAndARightClickEndsIt) {
     }
 }
 
-TEST_F(DeleteToolsTest, ASecondClickOnADeletedModelRecordsItAgainUntilItsFirstUndo) {
+// Every tool passes over the copies already deleted, which the user no
+// longer sees: a second click at the same place takes the copy below, and a
+// drag or a stroke over deleted copies only records no step.
+TEST_F(DeleteToolsTest, ToolsPassOverTheCopiesAlreadyDeleted) {
     Interface* ip = GetCOREInterface();
     LookDown(ip->GetViewExp(viewport), Camera::kOrthographic);
+    // Copy 6 stands on top of copy 0.
+    DistributionLibrary::Sample above = SampleAt(-10.0, 0.0);
+    above.transform.setRow(3, {-10.0, 0.0, 2.0});
+    object->groups[0]->samples.push_back(above);
     RebuildStatistics(object);
+    HWND undo = Control(1005);
+
     ASSERT_TRUE(Driver::Click(Control(1066)));
     for (int press = 0; press < 2; ++press) {
         HostApp::ViewportPress(viewport, SamplePixel(0));
         HostApp::ViewportRelease(viewport, SamplePixel(0));
     }
     HostApp::ViewportRightClick(viewport, SamplePixel(0));
-    ASSERT_EQ(object->deletion.undoStack.size(), 2u);
-    EXPECT_EQ(Deleted(), (std::set<int>{0}));
+    EXPECT_EQ(Deleted(), (std::set<int>{0, 6})) << "the second click takes the copy below";
+    EXPECT_EQ(object->deletion.undoStack.size(), 2u);
     EXPECT_EQ(ShownCount(), L"5");
-
-    ASSERT_TRUE(Driver::Click(Control(1005)));
-    EXPECT_EQ(Deleted(), (std::set<int>{0})) << "the first click still deletes it";
-    EXPECT_EQ(ShownCount(), L"5");
-    EXPECT_TRUE(IsWindowEnabled(Control(1005)));
-    ASSERT_TRUE(Driver::Click(Control(1005)));
+    ASSERT_TRUE(Driver::Click(undo));
+    EXPECT_EQ(Deleted(), (std::set<int>{6}));
+    ASSERT_TRUE(Driver::Click(undo));
     EXPECT_TRUE(Deleted().empty());
+    EXPECT_FALSE(IsWindowEnabled(undo));
+
+    // A drag around copy 1, then the same drag again.
+    const IPoint2 at = SamplePixel(1);
+    const std::vector<IPoint2> around = {IPoint2(at.x - 10, at.y - 10), IPoint2(at.x + 10, at.y + 10)};
+    ASSERT_TRUE(Driver::Click(Control(1063)));
+    HostApp::ViewportDragPath(viewport, around);
+    HostApp::ViewportDragPath(viewport, around);
+    ASSERT_TRUE(Driver::Click(Control(1063)));
+    EXPECT_EQ(Deleted(), (std::set<int>{1}));
+    EXPECT_EQ(object->deletion.undoStack.size(), 1u) << "the second drag found nothing to delete";
+
+    // A stroke of size 1 over copy 1 alone.
+    ASSERT_TRUE(Driver::Spin(Control(1071), -8));
+    ASSERT_TRUE(Driver::Click(Control(1067)));
+    HostApp::ViewportDragPath(viewport, {at, IPoint2(at.x, at.y + 1)});
+    ASSERT_TRUE(Driver::Click(Control(1067)));
+    EXPECT_EQ(Deleted(), (std::set<int>{1}));
+    EXPECT_EQ(object->deletion.undoStack.size(), 1u) << "the stroke found nothing to delete";
     EXPECT_EQ(ShownCount(), L"6");
-    EXPECT_FALSE(IsWindowEnabled(Control(1005)));
+    ASSERT_TRUE(Driver::Click(undo));
+    EXPECT_TRUE(Deleted().empty());
     EXPECT_FALSE(object->groups[0]->frozen);
 }
 
