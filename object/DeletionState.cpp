@@ -33,6 +33,13 @@ Point3 SampleTranslation(const DistributionLibrary::Sample& sample) {
 
 Point3D Wide(const Point3& p) { return {p.x, p.y, p.z}; }
 
+DistributionLibrary::Matrix3x4 Wide(const Matrix3& tm) {
+    DistributionLibrary::Matrix3x4 wide;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) wide.m[r][c] = tm.m[r][c];
+    return wide;
+}
+
 Ray TransformRay(const Ray& ray, const Matrix3& tm) {
     Ray local;
     local.p = tm.PointTransform(ray.p);
@@ -253,14 +260,30 @@ bool Tessmoor::DeleteNearestSample(const Ray& ray) {
 
 bool Tessmoor::RebuildSampleGrid(double cellSize) {
     SampleGrid& grid = deletion.sampleGrid;
-    grid.Setup(cellSize, generation.distributionMesh.boxMin,
-               generation.distributionMesh.boxMax);
+    // The grid stands in world space, where the brush's size is measured:
+    // the node showing the object may scale the samples' space (after
+    // Generate it carries the target's scale). Without such a node the brush
+    // deletes nothing, whatever the grid holds.
+    INode* node = FindEditedNode();
+    grid.toGrid = node ? Wide(ComputeObjectTM(node)) : DistributionLibrary::identity();
+    const Point3D& boxMin = generation.distributionMesh.boxMin;
+    const Point3D& boxMax = generation.distributionMesh.boxMax;
+    Point3D lo = grid.Place(boxMin);
+    Point3D hi = lo;
+    for (int corner = 1; corner < 8; ++corner) {
+        const Point3D p =
+            grid.Place({corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y,
+                        corner & 4 ? boxMax.z : boxMin.z});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    grid.Setup(cellSize, lo, hi);
     if (!grid.Usable()) return false;
     bool all = true;
     for (const GroupEntry& entry : groups) {
         const auto& samples = entry->samples;
         for (size_t j = 0; j < samples.size(); ++j)
-            if (!grid.Insert(DistributionLibrary::translation(samples[j].transform),
+            if (!grid.Insert(grid.Place(DistributionLibrary::translation(samples[j].transform)),
                              {entry.id, static_cast<int32_t>(j)}))
                 all = false;
     }
@@ -282,10 +305,13 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
 
     INode* node = FindEditedNode();
     if (!node) return false;
-    const Matrix3 toWorld = ComputeObjectTM(node);
-    const Ray local = TransformRay(ray, Inverse(toWorld));
-    const Point3D o = Wide(local.p);
-    const Point3D d = Wide(local.dir);
+    // A node moved since the grid was filled (at another time of its
+    // animation) has moved the samples in world space.
+    if (grid.Usable() && grid.toGrid != Wide(ComputeObjectTM(node)))
+        RebuildSampleGrid(grid.cellSize);
+    // The grid, the march and the brush's size are all in world space.
+    const Point3D o = Wide(ray.p);
+    const Point3D d = Wide(ray.dir);
     const double step = brushSize - 1e-6;
     const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     // A step that does not advance, or no direction to advance along, would
@@ -310,9 +336,6 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
     s.y = std::clamp(s.y, lo.y, hi.y);
     s.x = std::clamp(s.x, lo.x, hi.x);
 
-    const Point3D p = Wide(ray.p);
-    const Point3D dir = Wide(ray.dir);
-    const double dirLength = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
     DistributionLibrary::CellKey key;
     while (grid.CellOf(s, key)) {
         for (int a = -1; a <= 1; ++a)
@@ -321,7 +344,7 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
                     const DistributionLibrary::CellKey near{key.x + a, key.y + b, key.z + c};
                     auto cell = grid.cells.find(near);
                     if (cell == grid.cells.end() || cell->second.visited) continue;
-                    BrushCell(cell->second, toWorld, p, dir, dirLength, r2, stepOpened);
+                    BrushCell(cell->second, o, d, length, r2, stepOpened);
                     cell->second.visited = true;
                     if (cell->second.entries.empty()) grid.cells.erase(cell);
                 }
@@ -330,8 +353,8 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
     return finish();
 }
 
-void Tessmoor::BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld, const Point3D& p,
-                         const Point3D& dir, double dirLength, double r2, bool& stepOpened) {
+void Tessmoor::BrushCell(SampleGrid::Cell& cell, const Point3D& p, const Point3D& dir,
+                         double dirLength, double r2, bool& stepOpened) {
     auto& entries = cell.entries;
     for (size_t e = entries.size(); e-- > 0;) {
         const int32_t position = GroupPosition(entries[e].first);
@@ -345,17 +368,16 @@ void Tessmoor::BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld, const P
         const GroupEntry& entry = groups[static_cast<size_t>(position)];
         // A copy another tool deleted keeps its entry, for Undo.
         if (!entry->visible || !IsSamplePresent(entry.id, static_cast<size_t>(j))) continue;
-        const Point3 world =
-            toWorld.PointTransform(SampleTranslation(entry->samples[static_cast<size_t>(j)]));
-        const Point3D w = Wide(world);
+        const Point3D w = deletion.sampleGrid.Place(
+            DistributionLibrary::translation(entry->samples[static_cast<size_t>(j)].transform));
         const Point3D v{w.x - p.x, w.y - p.y, w.z - p.z};
         const double along = v.x * dir.x + v.y * dir.y + v.z * dir.z;
         if (!(along > 0.0)) continue;
         const double projected = along / dirLength;
         if (!(r2 > v.x * v.x + v.y * v.y + v.z * v.z - projected * projected)) continue;
-        if (IsHiddenBehindTarget(Point3(static_cast<float>(p.x), static_cast<float>(p.y),
-                                        static_cast<float>(p.z)),
-                                 world))
+        if (IsHiddenBehindTarget(
+                Point3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)),
+                Point3(static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z))))
             continue;
         DeleteSample(static_cast<size_t>(position), j, stepOpened);
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(e));
@@ -389,7 +411,8 @@ bool Tessmoor::UndoLastDeletion() {
         // sample; a sample that another tool deleted never left it.
         const auto& samples = groups[static_cast<size_t>(position)]->samples;
         if (j < samples.size())
-            grid.InsertOnce(DistributionLibrary::translation(samples[j].transform), deleted);
+            grid.InsertOnce(grid.Place(DistributionLibrary::translation(samples[j].transform)),
+                            deleted);
     }
     for (GroupId id : step.frozenGroups) {
         const int32_t position = GroupPosition(id);

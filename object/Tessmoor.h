@@ -358,8 +358,8 @@ public:
     // hidden behind the target, through the sample grid:
     bool DeleteSamplesByBrush(const Ray& ray, double brushSize) override;
     // Fills the sample grid with every sample over the distribution mesh's
-    // box; false when a sample had no cell (it is left out) or the size is
-    // not positive.
+    // box, both placed in world space by the node showing the object; false
+    // when a sample had no cell (it is left out) or the size is not positive.
     bool RebuildSampleGrid(double cellSize) override;
     void ClearSampleGrid() override;
     // Takes back the last undo step; a sample that an earlier step still
@@ -490,9 +490,10 @@ private:
     bool IsHiddenBehindTarget(const Point3& from, const Point3& position);
     // Records one deletion in the current step, opening the step first.
     void DeleteSample(size_t position, int32_t sample, bool& stepOpened);
-    void BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld,
-                   const DistributionLibrary::Point3D& p, const DistributionLibrary::Point3D& dir,
-                   double dirLength, double r2, bool& stepOpened);
+    // Deletes the cell's samples within the brush of the world ray (p, dir).
+    void BrushCell(SampleGrid::Cell& cell, const DistributionLibrary::Point3D& p,
+                   const DistributionLibrary::Point3D& dir, double dirLength, double r2,
+                   bool& stepOpened);
     void DeleteOwnLayer();
     // Brings the render sample index up to date with the groups and keep bits.
     void UpdateRenderSampleIndex();

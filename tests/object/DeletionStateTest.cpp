@@ -309,10 +309,14 @@ TEST_F(DeletionStateTest, DeletingADeletedSampleAgainRecordsNothing) {
         std::set<size_t> deleted;
     };
     const Case cases[] = {
-        {"an area drag twice", [&] { obj->DeleteSamplesInVolume(left); },
-         [&] { obj->DeleteSamplesInVolume(left); }, {0, 1}},
-        {"a click twice at the same place", [&] { obj->DeleteNearestSample(atSample1); },
-         [&] { obj->DeleteNearestSample(atSample1); }, {1}},
+        {"an area drag twice",
+         [&] { obj->DeleteSamplesInVolume(left); },
+         [&] { obj->DeleteSamplesInVolume(left); },
+         {0, 1}},
+        {"a click twice at the same place",
+         [&] { obj->DeleteNearestSample(atSample1); },
+         [&] { obj->DeleteNearestSample(atSample1); },
+         {1}},
         {"a click, then the brush over the same sample",
          [&] { obj->DeleteNearestSample(atSample1); },
          [&] {
@@ -320,11 +324,13 @@ TEST_F(DeletionStateTest, DeletingADeletedSampleAgainRecordsNothing) {
              obj->DeleteSamplesByBrush(atSample1, 1.5);
          },
          {1}},
-        {"the brush twice", [&] {
+        {"the brush twice",
+         [&] {
              obj->RebuildSampleGrid(1.5);
              obj->DeleteSamplesByBrush(atSample1, 1.5);
          },
-         [&] { obj->DeleteSamplesByBrush(atSample1, 1.5); }, {1}},
+         [&] { obj->DeleteSamplesByBrush(atSample1, 1.5); },
+         {1}},
     };
     const int all = static_cast<int>(group(0).samples.size());
     for (const Case& c : cases) {
@@ -507,6 +513,22 @@ TEST_F(DeletionStateTest, BrushDeletesNearTheRayThroughTheGrid) {
     EXPECT_EQ(entries, 6u) << "undo puts the sample back into the grid";
     ASSERT_TRUE(obj->DeleteSamplesByBrush(atSample1, 1.5));
     EXPECT_EQ(Deleted(0), (std::set<size_t>{1}));
+}
+
+// The grid stands in world space: a node moved after it was filled (the
+// time changed under an animated node) has the brush fill it again.
+TEST_F(DeletionStateTest, BrushFollowsTheNodeMovedSinceTheGridWasFilled) {
+    obj->BeginSampleDeletion();
+    ASSERT_TRUE(obj->RebuildSampleGrid(1.5));
+    node->SetNodeTM(0, TransMatrix(Point3(100, 0, 0)));
+    Ray down;
+    down.p = Point3(104, 0, 50);
+    down.dir = Point3(0, 0, -1);
+    ASSERT_TRUE(obj->DeleteSamplesByBrush(down, 1.5));
+    EXPECT_EQ(Deleted(0), (std::set<size_t>{2}));
+    size_t entries = 0;
+    for (const auto& cell : obj->deletion.sampleGrid.cells) entries += cell.second.entries.size();
+    EXPECT_EQ(entries, 5u) << "filled again, less the sample deleted";
 }
 
 TEST_F(DeletionStateTest, BrushStopsOnStepsThatDoNotAdvance) {

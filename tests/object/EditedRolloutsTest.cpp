@@ -220,7 +220,8 @@ TEST_F(EditedRolloutsTest, TheGroupAfterTheLastOneIsRemovedKeepsItsOwnSettings) 
         return std::wstring(text);
     };
     auto type = [&](int edit, const wchar_t* value) {
-        ASSERT_TRUE(Driver::Type(Control(kParametersPage, edit), std::wstring(12, L'\b') + value + L"\r"));
+        ASSERT_TRUE(
+            Driver::Type(Control(kParametersPage, edit), std::wstring(12, L'\b') + value + L"\r"));
     };
     const std::unique_ptr<Group> defaults = object->NewGroup();
     struct Case {
@@ -282,8 +283,8 @@ TEST_F(EditedRolloutsTest, GenerateEndsTheRunningDeleteTool) {
         const Point3 local(static_cast<float>(t.x), static_cast<float>(t.y),
                            static_cast<float>(t.z) + 1.0f);
         double x = 0, y = 0, depth = 0;
-        HostApp::ViewportView(viewport).WorldToScreen(node->GetObjectTM(0).PointTransform(local),
-                                                       x, y, depth);
+        HostApp::ViewportView(viewport).WorldToScreen(node->GetObjectTM(0).PointTransform(local), x,
+                                                      y, depth);
         return IPoint2(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
     };
     auto firstDeleted = [&] { return !object->IsSamplePresent(object->groups[0].id, 0); };
@@ -296,8 +297,8 @@ TEST_F(EditedRolloutsTest, GenerateEndsTheRunningDeleteTool) {
     const Case cases[] = {
         {"Delete Area", 1063, L"Delete Area",
          [&](IPoint2 at) {
-             HostApp::ViewportDragPath(viewport, {IPoint2(at.x - 10, at.y - 10),
-                                                  IPoint2(at.x + 10, at.y + 10)});
+             HostApp::ViewportDragPath(
+                 viewport, {IPoint2(at.x - 10, at.y - 10), IPoint2(at.x + 10, at.y + 10)});
          }},
         {"Delete Model", 1066, L"Delete Model",
          [&](IPoint2 at) {
@@ -305,7 +306,9 @@ TEST_F(EditedRolloutsTest, GenerateEndsTheRunningDeleteTool) {
              HostApp::ViewportRelease(viewport, at);
          }},
         {"Delete Brush", 1067, L"Delete Brush",
-         [&](IPoint2 at) { HostApp::ViewportDragPath(viewport, {at, IPoint2(at.x + 1, at.y)}); }},
+         [&](IPoint2 at) {
+             HostApp::ViewportDragPath(viewport, {at, IPoint2(at.x + 1, at.y)});
+         }},
     };
     HWND undo = Control(kModifyPage, 1005);
     for (const Case& c : cases) {

@@ -366,7 +366,8 @@ TEST_F(DeleteToolsTest, ToolsPassOverTheCopiesAlreadyDeleted) {
 
     // A drag around copy 1, then the same drag again.
     const IPoint2 at = SamplePixel(1);
-    const std::vector<IPoint2> around = {IPoint2(at.x - 10, at.y - 10), IPoint2(at.x + 10, at.y + 10)};
+    const std::vector<IPoint2> around = {IPoint2(at.x - 10, at.y - 10),
+                                         IPoint2(at.x + 10, at.y + 10)};
     ASSERT_TRUE(Driver::Click(Control(1063)));
     HostApp::ViewportDragPath(viewport, around);
     HostApp::ViewportDragPath(viewport, around);
@@ -424,6 +425,58 @@ TEST_F(DeleteToolsTest, DeleteBrushSweepsWithTheSpinnersSizeThroughTheGrid) {
         EXPECT_EQ(ip->GetCommandMode(), nullptr);
         EXPECT_FALSE(object->deletion.sampleGrid.Usable()) << "the grid goes with the tool";
     }
+}
+
+// The brush's size is what the user sees in the viewport, whatever scale the
+// object's node carries (after Generate it carries the target's): a stroke
+// of size 1 straight down at the origin takes the copies 0.9 away in world
+// units and leaves those 1.1 away.
+TEST_F(DeleteToolsTest, TheBrushSizeHoldsInWorldUnitsUnderTheNodesScale) {
+    Interface* ip = GetCOREInterface();
+    LookDown(ip->GetViewExp(viewport), Camera::kOrthographic);
+    const IPoint2 origin = Pixel(ip->GetViewExp(viewport), Point3(0, 0, 0));
+    Ray down;
+    ip->GetViewExp(viewport).MapScreenToWorldRay(static_cast<float>(origin.x),
+                                                 static_cast<float>(origin.y), down);
+    ASSERT_LT(std::fabs(down.p.x) + std::fabs(down.p.y), 0.01f)
+        << "the stroke runs through the origin";
+    struct Case {
+        const char* name;
+        Point3 scale;
+    };
+    const Case cases[] = {
+        {"scaled 0.5", Point3(0.5f, 0.5f, 0.5f)},
+        {"not scaled", Point3(1, 1, 1)},
+        {"scaled 3", Point3(3, 3, 3)},
+        {"scaled 0.5 along x, 2 along y", Point3(0.5f, 2, 1)},
+        {"scaled 4 along x, 0.25 along y", Point3(4, 0.25f, 1)},
+    };
+    // World places: four within the brush, four just outside it.
+    const Point3 world[] = {{0.9f, 0, 0}, {-0.9f, 0, 0}, {0, 0.9f, 0}, {0, -0.9f, 0},
+                            {1.1f, 0, 0}, {-1.1f, 0, 0}, {0, 1.1f, 0}, {0, -1.1f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSamples();
+        Group& group = *object->groups[0];
+        group.samples.clear();
+        group.displayOrder.clear();
+        for (const Point3& w : world) {
+            DistributionLibrary::Sample s = SampleAt(w.x / c.scale.x, w.y / c.scale.y);
+            group.samples.push_back(s);
+            group.displayOrder.push_back(static_cast<int32_t>(group.displayOrder.size()));
+        }
+        group.frozen = false;
+        node->SetNodeTM(0, ScaleMatrix(c.scale));
+        HWND spinner = Control(1071);
+        ISpinnerControl* spin = GetISpinner(spinner);
+        spin->SetValue(1.0f, FALSE);
+        ReleaseISpinner(spin);
+        ASSERT_TRUE(Driver::Click(Control(1067)));
+        HostApp::ViewportDragPath(viewport, {origin, origin});
+        ASSERT_TRUE(Driver::Click(Control(1067)));
+        EXPECT_EQ(Deleted(), (std::set<int>{0, 1, 2, 3}));
+    }
+    node->SetNodeTM(0, Matrix3());
 }
 
 TEST_F(DeleteToolsTest, StatisticsFollowPendingDeletionsAndComeBackAfterReopening) {
