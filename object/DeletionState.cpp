@@ -33,6 +33,13 @@ Point3 SampleTranslation(const DistributionLibrary::Sample& sample) {
 
 Point3D Wide(const Point3& p) { return {p.x, p.y, p.z}; }
 
+DistributionLibrary::Matrix3x4 Wide(const Matrix3& tm) {
+    DistributionLibrary::Matrix3x4 wide;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) wide.m[r][c] = tm.m[r][c];
+    return wide;
+}
+
 Ray TransformRay(const Ray& ray, const Matrix3& tm) {
     Ray local;
     local.p = tm.PointTransform(ray.p);
@@ -136,6 +143,9 @@ bool Tessmoor::IsHiddenBehindTarget(const Point3& from, const Point3& position) 
 void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
     GroupEntry& entry = groups[position];
     if (!stepOpened) {
+        // Keep bits count only while a deletion is pending: without one the
+        // sample would not disappear.
+        BeginSampleDeletion();
         deletion.undoStack.emplace_back();
         EnableUndoButton(this, true);
         stepOpened = true;
@@ -188,6 +198,7 @@ bool Tessmoor::DeleteSamplesInVolume(const SelectionVolume& volume) {
         if (!entry->visible) continue;
         const auto& samples = entry->samples;
         for (size_t j = samples.size(); j-- > 0;) {
+            if (!IsSamplePresent(entry.id, j)) continue;
             const Point3 p = toWorld.PointTransform(SampleTranslation(samples[j]));
             bool inside = true;
             for (const VolumePlane& plane : volume.planes)
@@ -222,6 +233,8 @@ bool Tessmoor::DeleteNearestSample(const Ray& ray) {
         if (!entry->visible) continue;
         const auto& samples = entry->samples;
         for (size_t j = 0; j < samples.size(); ++j) {
+            // A deleted copy is not shown: the click reaches what is below it.
+            if (!IsSamplePresent(entry.id, j)) continue;
             const int32_t model = samples[j].model;
             if (model < 0 || static_cast<size_t>(model) >= models.records.size()) continue;
             const Matrix3 w = SampleTM(samples[j]) * toWorld;
@@ -254,14 +267,30 @@ bool Tessmoor::DeleteNearestSample(const Ray& ray) {
 
 bool Tessmoor::RebuildSampleGrid(double cellSize) {
     SampleGrid& grid = deletion.sampleGrid;
-    grid.Setup(cellSize, generation.distributionMesh.boxMin,
-               generation.distributionMesh.boxMax);
+    // The grid stands in world space, where the brush's size is measured:
+    // the node showing the object may scale the samples' space (after
+    // Generate it carries the target's scale). Without such a node the brush
+    // deletes nothing, whatever the grid holds.
+    INode* node = FindEditedNode();
+    grid.toGrid = node ? Wide(ComputeObjectTM(node)) : DistributionLibrary::identity();
+    const Point3D& boxMin = generation.distributionMesh.boxMin;
+    const Point3D& boxMax = generation.distributionMesh.boxMax;
+    Point3D lo = grid.Place(boxMin);
+    Point3D hi = lo;
+    for (int corner = 1; corner < 8; ++corner) {
+        const Point3D p =
+            grid.Place({corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y,
+                        corner & 4 ? boxMax.z : boxMin.z});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    grid.Setup(cellSize, lo, hi);
     if (!grid.Usable()) return false;
     bool all = true;
     for (const GroupEntry& entry : groups) {
         const auto& samples = entry->samples;
         for (size_t j = 0; j < samples.size(); ++j)
-            if (!grid.Insert(DistributionLibrary::translation(samples[j].transform),
+            if (!grid.Insert(grid.Place(DistributionLibrary::translation(samples[j].transform)),
                              {entry.id, static_cast<int32_t>(j)}))
                 all = false;
     }
@@ -283,10 +312,13 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
 
     INode* node = FindEditedNode();
     if (!node) return false;
-    const Matrix3 toWorld = ComputeObjectTM(node);
-    const Ray local = TransformRay(ray, Inverse(toWorld));
-    const Point3D o = Wide(local.p);
-    const Point3D d = Wide(local.dir);
+    // A node moved since the grid was filled (at another time of its
+    // animation) has moved the samples in world space.
+    if (grid.Usable() && grid.toGrid != Wide(ComputeObjectTM(node)))
+        RebuildSampleGrid(grid.cellSize);
+    // The grid, the march and the brush's size are all in world space.
+    const Point3D o = Wide(ray.p);
+    const Point3D d = Wide(ray.dir);
     const double step = brushSize - 1e-6;
     const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     // A step that does not advance, or no direction to advance along, would
@@ -311,9 +343,6 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
     s.y = std::clamp(s.y, lo.y, hi.y);
     s.x = std::clamp(s.x, lo.x, hi.x);
 
-    const Point3D p = Wide(ray.p);
-    const Point3D dir = Wide(ray.dir);
-    const double dirLength = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
     DistributionLibrary::CellKey key;
     while (grid.CellOf(s, key)) {
         for (int a = -1; a <= 1; ++a)
@@ -322,7 +351,7 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
                     const DistributionLibrary::CellKey near{key.x + a, key.y + b, key.z + c};
                     auto cell = grid.cells.find(near);
                     if (cell == grid.cells.end() || cell->second.visited) continue;
-                    BrushCell(cell->second, toWorld, p, dir, dirLength, r2, stepOpened);
+                    BrushCell(cell->second, o, d, length, r2, stepOpened);
                     cell->second.visited = true;
                     if (cell->second.entries.empty()) grid.cells.erase(cell);
                 }
@@ -331,8 +360,8 @@ bool Tessmoor::DeleteSamplesByBrush(const Ray& ray, double brushSize) {
     return finish();
 }
 
-void Tessmoor::BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld, const Point3D& p,
-                         const Point3D& dir, double dirLength, double r2, bool& stepOpened) {
+void Tessmoor::BrushCell(SampleGrid::Cell& cell, const Point3D& p, const Point3D& dir,
+                         double dirLength, double r2, bool& stepOpened) {
     auto& entries = cell.entries;
     for (size_t e = entries.size(); e-- > 0;) {
         const int32_t position = GroupPosition(entries[e].first);
@@ -344,18 +373,18 @@ void Tessmoor::BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld, const P
             continue;
         }
         const GroupEntry& entry = groups[static_cast<size_t>(position)];
-        if (!entry->visible) continue;
-        const Point3 world =
-            toWorld.PointTransform(SampleTranslation(entry->samples[static_cast<size_t>(j)]));
-        const Point3D w = Wide(world);
+        // A copy another tool deleted keeps its entry, for Undo.
+        if (!entry->visible || !IsSamplePresent(entry.id, static_cast<size_t>(j))) continue;
+        const Point3D w = deletion.sampleGrid.Place(
+            DistributionLibrary::translation(entry->samples[static_cast<size_t>(j)].transform));
         const Point3D v{w.x - p.x, w.y - p.y, w.z - p.z};
         const double along = v.x * dir.x + v.y * dir.y + v.z * dir.z;
         if (!(along > 0.0)) continue;
         const double projected = along / dirLength;
         if (!(r2 > v.x * v.x + v.y * v.y + v.z * v.z - projected * projected)) continue;
-        if (IsHiddenBehindTarget(Point3(static_cast<float>(p.x), static_cast<float>(p.y),
-                                        static_cast<float>(p.z)),
-                                 world))
+        if (IsHiddenBehindTarget(
+                Point3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)),
+                Point3(static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z))))
             continue;
         DeleteSample(static_cast<size_t>(position), j, stepOpened);
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(e));
@@ -367,9 +396,10 @@ bool Tessmoor::UndoLastDeletion() {
     if (stack.empty()) return false;
     const UndoStep step = std::move(stack.back());
     stack.pop_back();
-    // A sample deleted again while already deleted is named by an earlier
-    // step too; it comes back only when the last step naming it is undone,
-    // so the keep bits always say what the steps left on the stack delete.
+    // A sample named by an earlier step too (the tools once deleted deleted
+    // samples again, and scenes keep their steps) comes back only when the
+    // last step naming it is undone, so the keep bits always say what the
+    // steps left on the stack delete.
     const std::set<SampleGrid::Entry> undone(step.deletedSamples.begin(),
                                              step.deletedSamples.end());
     std::set<SampleGrid::Entry> stillDeleted;
@@ -388,7 +418,8 @@ bool Tessmoor::UndoLastDeletion() {
         // sample; a sample that another tool deleted never left it.
         const auto& samples = groups[static_cast<size_t>(position)]->samples;
         if (j < samples.size())
-            grid.InsertOnce(DistributionLibrary::translation(samples[j].transform), deleted);
+            grid.InsertOnce(grid.Place(DistributionLibrary::translation(samples[j].transform)),
+                            deleted);
     }
     for (GroupId id : step.frozenGroups) {
         const int32_t position = GroupPosition(id);
@@ -405,6 +436,9 @@ bool Tessmoor::UndoLastDeletion() {
 
 bool Tessmoor::CommitDeletions() {
     if (!deletion.deletionPending) return false;
+    // A tool left running would go on clearing bits that nothing reads any
+    // more: what it deleted would not disappear.
+    LeaveDeleteModesFor(this);
     // The triangles are read before anything moves, so they cover exactly
     // the deletions still on the stack.
     for (const UndoStep& step : deletion.undoStack)

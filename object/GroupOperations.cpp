@@ -34,7 +34,10 @@ Group* Tessmoor::CloneActiveGroup() {
     Group* added = group.get();
     AdoptGroup(std::move(group));
     ++nextGroupNumber;
-    if (groups.size() == 1) activeGroupIndex = 0;
+    if (groups.size() == 1) {
+        activeGroupIndex = 0;
+        LoadGroupIntoUI(this, ActiveGroup());
+    }
     RebuildStatistics(this);
     return added;
 }
@@ -46,7 +49,8 @@ bool Tessmoor::DeleteActiveGroup() {
     groups.erase(position);
     const int32_t count = static_cast<int32_t>(groups.size());
     if (activeGroupIndex >= count) activeGroupIndex = count - 1;
-    if (activeGroupIndex >= 0) LoadGroupIntoUI(this, ActiveGroup());
+    // Without a group left the controls show none, and are not stored.
+    LoadGroupIntoUI(this, ActiveGroup());
     RefreshModelList(this);
     RebuildStatistics(this);
     RefreshInstancingNodes(true);
@@ -81,10 +85,10 @@ void Tessmoor::SelectGroup(int index) {
     if (Group* active = ActiveGroup()) StoreGroupFromUI(this, active);
     if (index >= 0 && static_cast<size_t>(index) < groups.size()) {
         activeGroupIndex = index;
-        LoadGroupIntoUI(this, ActiveGroup());
     } else {
         activeGroupIndex = -1;
     }
+    LoadGroupIntoUI(this, ActiveGroup());
     RefreshModelList(this);
 }
 
@@ -101,7 +105,7 @@ bool Tessmoor::ApplyPreset(const Preset& preset) {
     generation.options.multithread = preset.multithread;
     RefreshGroupList(this);
     RebuildStatistics(this);
-    if (Group* active = ActiveGroup()) LoadGroupIntoUI(this, active);
+    LoadGroupIntoUI(this, ActiveGroup());
     RefreshModelList(this);
     PushGenerateOptions(this);
     generation.busy = false;

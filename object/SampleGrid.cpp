@@ -52,6 +52,7 @@ void SampleGrid::Clear() {
     cellSize = 0.0;
     minimum = DistributionLibrary::Point3D();
     maximum = DistributionLibrary::Point3D();
+    toGrid = DistributionLibrary::identity();
 }
 
 bool SampleGrid::Usable() const { return cellSize > 0.0 && std::isfinite(cellSize); }

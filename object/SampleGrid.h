@@ -1,5 +1,6 @@
-// A uniform grid over the target's bounding box, in the target's object space,
-// that finds the samples near a brush stroke quickly.
+// A uniform grid over the target's bounding box, in world space (where the
+// brush's size is measured), that finds the samples near a brush stroke
+// quickly.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Matrix3x4.h"
 #include "engine/NeighbourGrid.h"
 #include "engine/Point3D.h"
 #include "object/GroupEntry.h"
@@ -27,13 +29,21 @@ struct SampleGrid {
     int32_t nx = 0, ny = 0, nz = 0;
     DistributionLibrary::Point3D minimum;
     DistributionLibrary::Point3D maximum;
+    // From the samples' space into the grid's, as when it was filled.
+    DistributionLibrary::Matrix3x4 toGrid = DistributionLibrary::identity();
+
+    // Where a point of the samples' space stands in the grid's.
+    DistributionLibrary::Point3D Place(const DistributionLibrary::Point3D& p) const {
+        return DistributionLibrary::transformPoint(toGrid, p);
+    }
 
     // Takes the bounds and the cell size and empties the cells. Each axis gets
     // floor(extent / size) + 1 cells, so a flat box and a point on the box's
     // maximum face have cells. Always true.
     bool Setup(double size, const DistributionLibrary::Point3D& lo,
                const DistributionLibrary::Point3D& hi);
-    // Empties the cells and zeroes the size and bounds; the counts stay.
+    // Empties the cells, zeroes the size and bounds and forgets the
+    // transform; the counts stay.
     void Clear();
     // A positive, finite cell size: the grid can place points.
     bool Usable() const;

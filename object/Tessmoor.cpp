@@ -114,7 +114,10 @@ Group* Tessmoor::AddGroup() {
     group->name = L"Group " + std::to_wstring(nextGroupNumber);
     AdoptGroup(std::move(group));
     ++nextGroupNumber;
-    if (groups.size() == 1) activeGroupIndex = 0;
+    if (groups.size() == 1) {
+        activeGroupIndex = 0;
+        LoadGroupIntoUI(this, ActiveGroup());
+    }
     RebuildStatistics(this);
     return groups.back().get();
 }

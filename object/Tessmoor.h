@@ -260,7 +260,8 @@ public:
     // A new group from the configuration defaults offering every library set,
     // not selected, with all of its models selected; not yet in the list.
     std::unique_ptr<Group> NewGroup() const;
-    // Appends a new group named "Group <n>" and returns it.
+    // Appends a new group named "Group <n>" and returns it; into an empty
+    // list it becomes the active group and is shown.
     Group* AddGroup() override;
     // Appends the group under a new id and returns the id.
     GroupId AdoptGroup(std::unique_ptr<Group> group);
@@ -276,6 +277,7 @@ public:
     // rollouts it concerns; an index out of range changes nothing.
     // Appends a copy of the active group's settings named "<name> (Copy)", or
     // a new unnamed group when none is active; advances the group counter.
+    // Into an empty list the group becomes active and is shown.
     Group* CloneActiveGroup() override;
     // Removes the active group and its pending edits; the active index keeps
     // its position or moves to the new last group. False when none is active.
@@ -284,7 +286,7 @@ public:
     void MoveActiveGroupDown() override;
     void RenameActiveGroup(const std::wstring& name) override;
     // Stores the active group's controls, then makes the group at index
-    // active (none for an index out of range).
+    // active and shows it (none for an index out of range).
     void SelectGroup(int index) override;
     // Replaces every group (and its pending edits) by copies of the preset's
     // and takes its convex hull and multithread options. True.
@@ -340,10 +342,11 @@ public:
     // triangles) unless one is pending. True.
     bool BeginSampleDeletion() override;
     // Each deletes samples of visible groups, pushes one undo step when it
-    // deletes any and freezes the groups that lose samples. A sample deleted
-    // earlier and not yet committed is found again and recorded again in the
-    // new step. False, changing nothing, without a node showing the object or
-    // with it hidden.
+    // deletes any and freezes the groups that lose samples; the first
+    // deletion without a pending one opens it. Samples already deleted and
+    // not yet committed are passed over, as the user no longer sees them.
+    // False, changing nothing, without a node showing the object or with it
+    // hidden.
     // Inside the volume and not hidden behind the target:
     bool DeleteSamplesInVolume(const SelectionVolume& volume) override;
     // The sample whose model the ray hits first, unless the target is nearer:
@@ -352,15 +355,17 @@ public:
     // hidden behind the target, through the sample grid:
     bool DeleteSamplesByBrush(const Ray& ray, double brushSize) override;
     // Fills the sample grid with every sample over the distribution mesh's
-    // box; false when a sample had no cell (it is left out) or the size is
-    // not positive.
+    // box, both placed in world space by the node showing the object; false
+    // when a sample had no cell (it is left out) or the size is not positive.
     bool RebuildSampleGrid(double cellSize) override;
     void ClearSampleGrid() override;
     // Takes back the last undo step; a sample that an earlier step still
-    // deletes stays deleted. False on an empty stack.
+    // deletes (as a scene saved by an earlier version may hold) stays
+    // deleted. False on an empty stack.
     bool UndoLastDeletion() override;
-    // Erases the deleted samples for good and records their triangles; false
-    // without a pending deletion.
+    // Erases the deleted samples for good, records their triangles and ends
+    // the delete tool deleting from the object; false without a pending
+    // deletion.
     bool CommitDeletions() override;
     // Present samples of the group at index; 0 for an index out of range.
     int CountGroupSamples(int index) const override;
@@ -486,9 +491,10 @@ private:
     const TargetRayIndex& TargetIndex();
     // Records one deletion in the current step, opening the step first.
     void DeleteSample(size_t position, int32_t sample, bool& stepOpened);
-    void BrushCell(SampleGrid::Cell& cell, const Matrix3& toWorld,
-                   const DistributionLibrary::Point3D& p, const DistributionLibrary::Point3D& dir,
-                   double dirLength, double r2, bool& stepOpened);
+    // Deletes the cell's samples within the brush of the world ray (p, dir).
+    void BrushCell(SampleGrid::Cell& cell, const DistributionLibrary::Point3D& p,
+                   const DistributionLibrary::Point3D& dir, double dirLength, double r2,
+                   bool& stepOpened);
     void DeleteOwnLayer();
     // Brings the render sample index up to date with the groups and keep bits.
     void UpdateRenderSampleIndex();

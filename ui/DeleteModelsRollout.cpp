@@ -159,6 +159,17 @@ void EndDeleteModes() {
         ip->PopCommandMode();
 }
 
+void EndDeleteModesFor(IScatterObject* object) {
+    Interface* ip = GetCOREInterface();
+    DeleteModelsCommandMode* const modes[] = {GetAreaDeleteMode(), GetOneDeleteMode(),
+                                              GetBrushDeleteMode()};
+    for (DeleteModelsCommandMode* mode : modes)
+        if (object && ip->GetCommandMode() == mode && mode->Proc().GetScatterObject() == object) {
+            ip->PopCommandMode();
+            return;
+        }
+}
+
 void EnableDeleteToolButtons(bool enable) {
     const DeleteModelsRollout& r = Rollout();
     if (!r.spinner) return;

@@ -7,6 +7,8 @@
 
 namespace Cobblane {
 
+class IScatterObject;
+
 // Its dialog procedure is DeleteModelsRolloutProc (RolloutList.h).
 
 // Each starts its tool, or ends it when it runs. Nothing happens while the
@@ -18,6 +20,9 @@ void ToggleBrushDeleteMode();
 
 // Ends whichever delete tool is the host's current mode.
 void EndDeleteModes();
+// Ends the delete tool that is the host's current mode when it deletes from
+// object.
+void EndDeleteModesFor(IScatterObject* object);
 
 // The rollout's buttons; nothing while it is closed.
 void EnableDeleteToolButtons(bool enable);

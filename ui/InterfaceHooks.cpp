@@ -126,6 +126,12 @@ void LeaveDeleteModes() {
     Called("LeaveDeleteModes");
     EndDeleteModes();
 }
+
+void LeaveDeleteModesFor(IScatterObject* caller) {
+    Called("LeaveDeleteModesFor");
+    EndDeleteModesFor(caller);
+}
+
 void LeavePickTargetMode(IScatterObject* caller) {
     Called("LeavePickTargetMode");
     EndPickNodeModeFor(caller);

@@ -20,6 +20,7 @@ class IScatterObject;
 void RefreshGroupList(IScatterObject* caller);
 void SetGroupRowFrozen(IScatterObject* caller, int row, bool frozen);
 void StoreGroupFromUI(IScatterObject* caller, Group* group);
+// A null group shows none; the controls are then never stored.
 void LoadGroupIntoUI(IScatterObject* caller, Group* group);
 void EnableGroupParameters(IScatterObject* caller, bool enable);
 // The Active Group Parameters rollout's title, after the active group's rename.
@@ -41,6 +42,8 @@ void RebuildStatistics(IScatterObject* caller);
 void UpdateStatisticsCounts(IScatterObject* caller);
 // Acts on the host's command modes whichever object calls.
 void LeaveDeleteModes();
+// Ends the running delete tool when it deletes from the caller.
+void LeaveDeleteModesFor(IScatterObject* caller);
 // Ends the target pick when it picks for the caller.
 void LeavePickTargetMode(IScatterObject* caller);
 void EnableDeleteTools(IScatterObject* caller, bool enable);

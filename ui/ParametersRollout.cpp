@@ -98,6 +98,9 @@ struct ParametersState {
     HWND dialog = nullptr;
     HFONT boldFont = nullptr;
     std::array<ISpinnerControl*, kSpinnerCount> spinners{};
+    // Whether the controls show a group: controls that show none hold
+    // nothing of any group and are never stored.
+    bool showsGroup = false;
     // The exact values last shown by the direction and variance spinners.
     std::array<double, kSpinnerCount> shown{};
 };
@@ -204,6 +207,7 @@ void OpenRollout(HWND dialog) {
 void CloseRollout() {
     ParametersState& r = State();
     r.open = false;
+    r.showsGroup = false;
     for (ISpinnerControl*& spinner : r.spinners) {
         if (spinner) ReleaseISpinner(spinner);
         spinner = nullptr;
@@ -237,7 +241,7 @@ bool ParametersRolloutOpen() { return State().open; }
 
 void StoreGroupControls(Group* group) {
     IScatterObject* object = Edited();
-    if (!State().open || !object || !group || !AllSpinners()) return;
+    if (!State().open || !State().showsGroup || !object || !group || !AllSpinners()) return;
     group->minDistance = Spin(kMinDistance)->GetFVal();
     group->maxDistance = Spin(kMaxDistance)->GetFVal();
     group->minScale = Spin(kMinScale)->GetFVal();
@@ -265,7 +269,14 @@ void StoreGroupControls(Group* group) {
 
 void LoadGroupControls(const Group* group) {
     IScatterObject* object = Edited();
-    if (!State().open || !object || !group || !AllSpinners()) return;
+    if (!State().open || !object || !AllSpinners()) return;
+    if (!group) {
+        State().showsGroup = false;
+        SetWindowTextW(Item(kTitle), L"");
+        EnableGroupControls(false);
+        return;
+    }
+    State().showsGroup = true;
     if (!group->frozen) EnableGroupControls(true);
     SetWindowTextW(Item(kTitle), group->name.c_str());
     Spin(kMinDistance)->SetValue(group->minDistance, TRUE);

@@ -1,6 +1,5 @@
 #include "ui/StatsRollout.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,9 +165,11 @@ void RebuildStatisticsTable() {
         y += m.rowHeight;
     }
 
+    // The bar's position is the table's offset, so both start at 0; the
+    // range ends at the last row's last pixel.
     if (r.scrollShown) {
-        SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 1,
-                        std::max(y, clientHeight + 1), static_cast<UINT>(clientHeight), 1, 0};
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, y - 1,
+                        static_cast<UINT>(clientHeight), 0, 0};
         SetScrollInfo(r.table, SB_VERT, &info, TRUE);
     }
     r.scrollPosition = 0;

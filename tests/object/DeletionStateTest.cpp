@@ -181,6 +181,15 @@ TEST_F(DeletionStateTest, LifeCycleWithCounts) {
     EXPECT_TRUE(group(0).frozen) << "frozen by the deletion, kept after the commit";
     EXPECT_EQ(obj->CountGroupSamples(0), 4);
     EXPECT_FALSE(obj->CommitDeletions());
+
+    // A deletion with none pending opens one: what it deletes disappears.
+    ASSERT_TRUE(obj->DeleteSamplesInVolume(Around(top, {2, -3, 0}, {10, 3, 0})));
+    EXPECT_TRUE(obj->deletion.deletionPending);
+    EXPECT_EQ(Deleted(0), (std::set<size_t>{0, 1}));
+    EXPECT_EQ(obj->CountGroupSamples(0), 2);
+    EXPECT_EQ(obj->deletion.undoStack.size(), 1u);
+    ASSERT_TRUE(obj->UndoLastDeletion());
+    EXPECT_EQ(obj->CountGroupSamples(0), 4);
 }
 
 TEST_F(DeletionStateTest, CountsFollowTheKeepRule) {
@@ -289,36 +298,39 @@ TEST_F(DeletionStateTest, VolumeTable) {
     }
 }
 
-// A sample deleted and not yet committed is still a candidate: deleting it
-// again records it again, and it comes back only with the Undo of the first
-// step that deleted it.
-TEST_F(DeletionStateTest, DeletingADeletedSampleAgainRecordsANewStep) {
+// A sample deleted and not yet committed is no candidate: the tools pass
+// over it, so using them again on it records no step.
+TEST_F(DeletionStateTest, DeletingADeletedSampleAgainRecordsNothing) {
     const SelectionVolume left = Around(top, {-10, -3, 0}, {-2, 3, 0});
     const Ray atSample1 = RayAt(top, {-4, 0, 0.5f});
     struct Case {
         const char* name;
         std::function<void()> first, second;
         std::set<size_t> deleted;
-        bool grid;
     };
     const Case cases[] = {
-        {"an area drag twice", [&] { obj->DeleteSamplesInVolume(left); },
-         [&] { obj->DeleteSamplesInVolume(left); }, {0, 1}, false},
-        {"a click twice at the same place", [&] { obj->DeleteNearestSample(atSample1); },
-         [&] { obj->DeleteNearestSample(atSample1); }, {1}, false},
+        {"an area drag twice",
+         [&] { obj->DeleteSamplesInVolume(left); },
+         [&] { obj->DeleteSamplesInVolume(left); },
+         {0, 1}},
+        {"a click twice at the same place",
+         [&] { obj->DeleteNearestSample(atSample1); },
+         [&] { obj->DeleteNearestSample(atSample1); },
+         {1}},
         {"a click, then the brush over the same sample",
          [&] { obj->DeleteNearestSample(atSample1); },
          [&] {
              obj->RebuildSampleGrid(1.5);
              obj->DeleteSamplesByBrush(atSample1, 1.5);
          },
-         {1}, true},
-    };
-    auto gridEntries = [&] {
-        std::multiset<SampleGrid::Entry> entries;
-        for (const auto& cell : obj->deletion.sampleGrid.cells)
-            entries.insert(cell.second.entries.begin(), cell.second.entries.end());
-        return entries;
+         {1}},
+        {"the brush twice",
+         [&] {
+             obj->RebuildSampleGrid(1.5);
+             obj->DeleteSamplesByBrush(atSample1, 1.5);
+         },
+         [&] { obj->DeleteSamplesByBrush(atSample1, 1.5); },
+         {1}},
     };
     const int all = static_cast<int>(group(0).samples.size());
     for (const Case& c : cases) {
@@ -328,38 +340,50 @@ TEST_F(DeletionStateTest, DeletingADeletedSampleAgainRecordsANewStep) {
         obj->BeginSampleDeletion();
         c.first();
         c.second();
-        const int kept = all - static_cast<int>(c.deleted.size());
-        ASSERT_EQ(obj->deletion.undoStack.size(), 2u);
-        EXPECT_EQ(obj->deletion.undoStack[1].deletedSamples,
-                  obj->deletion.undoStack[0].deletedSamples)
-            << "the new step names the same samples";
-        EXPECT_TRUE(obj->deletion.undoStack[1].frozenGroups.empty())
-            << "the group was frozen by the first step";
+        ASSERT_EQ(obj->deletion.undoStack.size(), 1u);
         EXPECT_EQ(Deleted(0), c.deleted);
-        EXPECT_EQ(obj->CountGroupSamples(0), kept);
-
-        EXPECT_TRUE(obj->UndoLastDeletion());
-        EXPECT_EQ(Deleted(0), c.deleted) << "the first step still deletes them";
-        EXPECT_EQ(obj->CountGroupSamples(0), kept);
-        EXPECT_TRUE(group(0).frozen);
-
+        EXPECT_EQ(obj->CountGroupSamples(0), all - static_cast<int>(c.deleted.size()));
         EXPECT_TRUE(obj->UndoLastDeletion());
         EXPECT_TRUE(Deleted(0).empty());
-        EXPECT_EQ(obj->CountGroupSamples(0), all);
         EXPECT_FALSE(group(0).frozen);
-        if (c.grid) {
-            std::multiset<SampleGrid::Entry> once;
-            for (int32_t j = 0; j < all; ++j) once.insert({id(0), j});
-            EXPECT_EQ(gridEntries(), once) << "every sample is in the grid once";
-        }
         obj->ClearSampleGrid();
     }
+}
+
+// Steps naming the same sample twice (scenes saved while the tools deleted
+// deleted samples again keep such steps): the sample comes back only when
+// no step left names it, and the grid holds it once.
+TEST_F(DeletionStateTest, ASampleNamedByTwoStepsComesBackWithTheLastOfThem) {
+    auto gridEntries = [&] {
+        std::multiset<SampleGrid::Entry> entries;
+        for (const auto& cell : obj->deletion.sampleGrid.cells)
+            entries.insert(cell.second.entries.begin(), cell.second.entries.end());
+        return entries;
+    };
+    auto twoSteps = [&] {
+        obj->deletion = DeletionState();
+        group(0).frozen = false;
+        obj->BeginSampleDeletion();
+        obj->DeleteNearestSample(RayAt(top, {-4, 0, 0.5f}));
+        obj->deletion.undoStack.push_back({{{id(0), 1}}, {}});
+    };
+    twoSteps();
+    ASSERT_TRUE(obj->RebuildSampleGrid(1.5));
+    EXPECT_TRUE(obj->UndoLastDeletion());
+    EXPECT_EQ(Deleted(0), (std::set<size_t>{1})) << "the first step still deletes it";
+    EXPECT_EQ(obj->CountGroupSamples(0), 5);
+    EXPECT_TRUE(group(0).frozen);
+    EXPECT_TRUE(obj->UndoLastDeletion());
+    EXPECT_TRUE(Deleted(0).empty());
+    EXPECT_EQ(obj->CountGroupSamples(0), 6);
+    EXPECT_FALSE(group(0).frozen);
+    std::multiset<SampleGrid::Entry> once;
+    for (int32_t j = 0; j < 6; ++j) once.insert({id(0), j});
+    EXPECT_EQ(gridEntries(), once) << "every sample is in the grid once";
+    obj->ClearSampleGrid();
 
     // Committing after one of the two Undos erases what the first step deletes.
-    obj->deletion = DeletionState();
-    obj->BeginSampleDeletion();
-    obj->DeleteNearestSample(atSample1);
-    obj->DeleteNearestSample(atSample1);
+    twoSteps();
     obj->UndoLastDeletion();
     ASSERT_TRUE(obj->CommitDeletions());
     EXPECT_EQ(group(0).samples.size(), 5u);
@@ -489,6 +513,22 @@ TEST_F(DeletionStateTest, BrushDeletesNearTheRayThroughTheGrid) {
     EXPECT_EQ(entries, 6u) << "undo puts the sample back into the grid";
     ASSERT_TRUE(obj->DeleteSamplesByBrush(atSample1, 1.5));
     EXPECT_EQ(Deleted(0), (std::set<size_t>{1}));
+}
+
+// The grid stands in world space: a node moved after it was filled (the
+// time changed under an animated node) has the brush fill it again.
+TEST_F(DeletionStateTest, BrushFollowsTheNodeMovedSinceTheGridWasFilled) {
+    obj->BeginSampleDeletion();
+    ASSERT_TRUE(obj->RebuildSampleGrid(1.5));
+    node->SetNodeTM(0, TransMatrix(Point3(100, 0, 0)));
+    Ray down;
+    down.p = Point3(104, 0, 50);
+    down.dir = Point3(0, 0, -1);
+    ASSERT_TRUE(obj->DeleteSamplesByBrush(down, 1.5));
+    EXPECT_EQ(Deleted(0), (std::set<size_t>{2}));
+    size_t entries = 0;
+    for (const auto& cell : obj->deletion.sampleGrid.cells) entries += cell.second.entries.size();
+    EXPECT_EQ(entries, 5u) << "filled again, less the sample deleted";
 }
 
 TEST_F(DeletionStateTest, BrushStopsOnStepsThatDoNotAdvance) {

@@ -188,7 +188,8 @@ TEST_F(GroupOperationsTest, DeletingTheOnlyGroupLeavesNoneActive) {
     EXPECT_TRUE(object->DeleteActiveGroup());
     EXPECT_TRUE(object->groups.empty());
     EXPECT_EQ(object->activeGroupIndex, -1);
-    EXPECT_EQ(hooks.Count("LoadGroupIntoUI"), 0);
+    // The parameters are told to show no group, so that they store none.
+    EXPECT_EQ(hooks.Count("LoadGroupIntoUI"), 1);
     EXPECT_EQ(hooks.Count("RefreshModelList"), 1);
     EXPECT_EQ(object->nextGroupNumber, 1);
 }

@@ -336,28 +336,55 @@ TEST_F(DeleteToolsTest, DeleteModelTakesTheClickedModelAndARightClickEndsIt) {
     }
 }
 
-TEST_F(DeleteToolsTest, ASecondClickOnADeletedModelRecordsItAgainUntilItsFirstUndo) {
+// Every tool passes over the copies already deleted, which the user no
+// longer sees: a second click at the same place takes the copy below, and a
+// drag or a stroke over deleted copies only records no step.
+TEST_F(DeleteToolsTest, ToolsPassOverTheCopiesAlreadyDeleted) {
     Interface* ip = GetCOREInterface();
     LookDown(ip->GetViewExp(viewport), Camera::kOrthographic);
+    // Copy 6 stands on top of copy 0.
+    DistributionLibrary::Sample above = SampleAt(-10.0, 0.0);
+    above.transform.setRow(3, {-10.0, 0.0, 2.0});
+    object->groups[0]->samples.push_back(above);
     RebuildStatistics(object);
+    HWND undo = Control(1005);
+
     ASSERT_TRUE(Driver::Click(Control(1066)));
     for (int press = 0; press < 2; ++press) {
         HostApp::ViewportPress(viewport, SamplePixel(0));
         HostApp::ViewportRelease(viewport, SamplePixel(0));
     }
     HostApp::ViewportRightClick(viewport, SamplePixel(0));
-    ASSERT_EQ(object->deletion.undoStack.size(), 2u);
-    EXPECT_EQ(Deleted(), (std::set<int>{0}));
+    EXPECT_EQ(Deleted(), (std::set<int>{0, 6})) << "the second click takes the copy below";
+    EXPECT_EQ(object->deletion.undoStack.size(), 2u);
     EXPECT_EQ(ShownCount(), L"5");
-
-    ASSERT_TRUE(Driver::Click(Control(1005)));
-    EXPECT_EQ(Deleted(), (std::set<int>{0})) << "the first click still deletes it";
-    EXPECT_EQ(ShownCount(), L"5");
-    EXPECT_TRUE(IsWindowEnabled(Control(1005)));
-    ASSERT_TRUE(Driver::Click(Control(1005)));
+    ASSERT_TRUE(Driver::Click(undo));
+    EXPECT_EQ(Deleted(), (std::set<int>{6}));
+    ASSERT_TRUE(Driver::Click(undo));
     EXPECT_TRUE(Deleted().empty());
+    EXPECT_FALSE(IsWindowEnabled(undo));
+
+    // A drag around copy 1, then the same drag again.
+    const IPoint2 at = SamplePixel(1);
+    const std::vector<IPoint2> around = {IPoint2(at.x - 10, at.y - 10),
+                                         IPoint2(at.x + 10, at.y + 10)};
+    ASSERT_TRUE(Driver::Click(Control(1063)));
+    HostApp::ViewportDragPath(viewport, around);
+    HostApp::ViewportDragPath(viewport, around);
+    ASSERT_TRUE(Driver::Click(Control(1063)));
+    EXPECT_EQ(Deleted(), (std::set<int>{1}));
+    EXPECT_EQ(object->deletion.undoStack.size(), 1u) << "the second drag found nothing to delete";
+
+    // A stroke of size 1 over copy 1 alone.
+    ASSERT_TRUE(Driver::Spin(Control(1071), -8));
+    ASSERT_TRUE(Driver::Click(Control(1067)));
+    HostApp::ViewportDragPath(viewport, {at, IPoint2(at.x, at.y + 1)});
+    ASSERT_TRUE(Driver::Click(Control(1067)));
+    EXPECT_EQ(Deleted(), (std::set<int>{1}));
+    EXPECT_EQ(object->deletion.undoStack.size(), 1u) << "the stroke found nothing to delete";
     EXPECT_EQ(ShownCount(), L"6");
-    EXPECT_FALSE(IsWindowEnabled(Control(1005)));
+    ASSERT_TRUE(Driver::Click(undo));
+    EXPECT_TRUE(Deleted().empty());
     EXPECT_FALSE(object->groups[0]->frozen);
 }
 
@@ -398,6 +425,58 @@ TEST_F(DeleteToolsTest, DeleteBrushSweepsWithTheSpinnersSizeThroughTheGrid) {
         EXPECT_EQ(ip->GetCommandMode(), nullptr);
         EXPECT_FALSE(object->deletion.sampleGrid.Usable()) << "the grid goes with the tool";
     }
+}
+
+// The brush's size is what the user sees in the viewport, whatever scale the
+// object's node carries (after Generate it carries the target's): a stroke
+// of size 1 straight down at the origin takes the copies 0.9 away in world
+// units and leaves those 1.1 away.
+TEST_F(DeleteToolsTest, TheBrushSizeHoldsInWorldUnitsUnderTheNodesScale) {
+    Interface* ip = GetCOREInterface();
+    LookDown(ip->GetViewExp(viewport), Camera::kOrthographic);
+    const IPoint2 origin = Pixel(ip->GetViewExp(viewport), Point3(0, 0, 0));
+    Ray down;
+    ip->GetViewExp(viewport).MapScreenToWorldRay(static_cast<float>(origin.x),
+                                                 static_cast<float>(origin.y), down);
+    ASSERT_LT(std::fabs(down.p.x) + std::fabs(down.p.y), 0.01f)
+        << "the stroke runs through the origin";
+    struct Case {
+        const char* name;
+        Point3 scale;
+    };
+    const Case cases[] = {
+        {"scaled 0.5", Point3(0.5f, 0.5f, 0.5f)},
+        {"not scaled", Point3(1, 1, 1)},
+        {"scaled 3", Point3(3, 3, 3)},
+        {"scaled 0.5 along x, 2 along y", Point3(0.5f, 2, 1)},
+        {"scaled 4 along x, 0.25 along y", Point3(4, 0.25f, 1)},
+    };
+    // World places: four within the brush, four just outside it.
+    const Point3 world[] = {{0.9f, 0, 0}, {-0.9f, 0, 0}, {0, 0.9f, 0}, {0, -0.9f, 0},
+                            {1.1f, 0, 0}, {-1.1f, 0, 0}, {0, 1.1f, 0}, {0, -1.1f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSamples();
+        Group& group = *object->groups[0];
+        group.samples.clear();
+        group.displayOrder.clear();
+        for (const Point3& w : world) {
+            DistributionLibrary::Sample s = SampleAt(w.x / c.scale.x, w.y / c.scale.y);
+            group.samples.push_back(s);
+            group.displayOrder.push_back(static_cast<int32_t>(group.displayOrder.size()));
+        }
+        group.frozen = false;
+        node->SetNodeTM(0, ScaleMatrix(c.scale));
+        HWND spinner = Control(1071);
+        ISpinnerControl* spin = GetISpinner(spinner);
+        spin->SetValue(1.0f, FALSE);
+        ReleaseISpinner(spin);
+        ASSERT_TRUE(Driver::Click(Control(1067)));
+        HostApp::ViewportDragPath(viewport, {origin, origin});
+        ASSERT_TRUE(Driver::Click(Control(1067)));
+        EXPECT_EQ(Deleted(), (std::set<int>{0, 1, 2, 3}));
+    }
+    node->SetNodeTM(0, Matrix3());
 }
 
 TEST_F(DeleteToolsTest, StatisticsFollowPendingDeletionsAndComeBackAfterReopening) {

@@ -175,6 +175,53 @@ TEST_F(ParametersRolloutTest, ShowingAGroupAndStoringItBackChangesNoField) {
     }
 }
 
+// Controls that show no group hold nothing of any group: a store writes
+// nothing until a group is shown again.
+TEST_F(ParametersRolloutTest, ControlsShowingNoGroupAreNeverStored) {
+    struct Case {
+        const char* name;
+        std::function<void()> showNone;
+    };
+    const Case cases[] = {
+        {"opened without an active group",
+         [&] {
+             object.active = -1;
+             Open(object);
+         }},
+        {"told to show none",
+         [&] {
+             Open(object);
+             LoadGroupIntoUI(&object, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Group removed;
+        removed.name = L"Removed";
+        removed.minScale = 5.0f;
+        removed.seed = 999;
+        object.groups.clear();
+        object.groups.push_back(std::make_unique<Group>(removed));
+        object.active = 0;
+        c.showNone();
+        EXPECT_EQ(Text(Item(Parameters(), 1072)), L"") << "the title names no group";
+        EXPECT_FALSE(IsWindowEnabled(Item(Parameters(), 1061)));
+        EXPECT_FALSE(IsWindowEnabled(Item(Parameters(), 1493)));
+
+        Group fresh;
+        StoreGroupFromUI(&object, &fresh);
+        EXPECT_EQ(Differences(fresh, Group()), "");
+        // Shown again, a group is stored as usual.
+        LoadGroupIntoUI(&object, &fresh);
+        EXPECT_EQ(Text(Item(Parameters(), 1072)), L"");
+        EXPECT_TRUE(IsWindowEnabled(Item(Parameters(), 1061)));
+        Group other = Unlike(fresh);
+        StoreGroupFromUI(&object, &other);
+        EXPECT_EQ(Differences(other, fresh), "");
+        Close();
+    }
+}
+
 TEST_F(ParametersRolloutTest, StoreTakesTheChosenTexturesAndKeepsSlotsWithoutASelection) {
     Group g;
     g.maskTexture = {true, false, {9, L"Gone"}};  // not listed: no selection

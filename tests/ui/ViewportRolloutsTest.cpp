@@ -253,12 +253,50 @@ TEST_F(ViewportRolloutsTest, StatisticsScrollOnlyWhenTheRowsDoNotFit) {
         const RECT name = ClientRect(Children(Table()).at(0));
         EXPECT_EQ(name.right, client.right - (bar ? GetSystemMetrics(SM_CXVSCROLL) : 0) - 4 - 70);
         if (bar) {
-            EXPECT_EQ(table.scrollMin, 1);
-            EXPECT_EQ(table.scrollMax, std::max((groups + 1) * 16, client.bottom + 1));
+            // The header row and the rows, from pixel 0 to their last one.
+            EXPECT_EQ(table.scrollMin, 0);
+            EXPECT_EQ(table.scrollMax, (groups + 1) * 16 - 1);
             EXPECT_EQ(table.scrollPage, client.bottom);
+            EXPECT_EQ(table.scrollPosition, 0);
         }
         Close();
     }
+}
+
+// The bar's position is the table's offset: the header stands at minus the
+// position whatever moved it, and scrolling back brings it whole to the top.
+TEST_F(ViewportRolloutsTest, StatisticsScrollMovesTheTableAsFarAsTheBar) {
+    FakeScatterObject object;
+    for (int i = 0; i < 20; ++i) object.AddGroup();
+    Open(object);
+    OpenByTitle(kStatisticsPage);
+    HWND table = Table();
+    HWND header = Children(table).at(0);
+    const int last = 21 * 16 - ClientRect(table).bottom;
+    auto expectAt = [&](int position, const char* step) {
+        WinStandIn::WindowState state;
+        WinStandIn::ReadWindow(table, state);
+        EXPECT_EQ(state.scrollPosition, position) << step;
+        EXPECT_EQ(TopLeftIn(table, header).y, -position) << step;
+    };
+    expectAt(0, "opened");
+    ASSERT_TRUE(Driver::Scroll(table, SB_LINEDOWN));
+    expectAt(1, "one line down");
+    ASSERT_TRUE(Driver::Scroll(table, SB_LINEUP));
+    expectAt(0, "one line up: the header shows whole");
+    ASSERT_TRUE(Driver::Scroll(table, SB_LINEUP));
+    expectAt(0, "nothing above the header");
+    Driver::Wheel(table, -WHEEL_DELTA);
+    expectAt(3, "a notch back scrolls three lines down");
+    ASSERT_TRUE(Driver::Scroll(table, SB_LINEDOWN));
+    expectAt(4, "the bar goes on from where the wheel left it");
+    Driver::Wheel(table, WHEEL_DELTA);
+    expectAt(1, "and the wheel from where the bar left it");
+    ASSERT_TRUE(Driver::Scroll(table, SB_BOTTOM));
+    expectAt(last, "the last page ends with the last row");
+    ASSERT_TRUE(Driver::Scroll(table, SB_TOP));
+    expectAt(0, "back at the top");
+    Close();
 }
 
 TEST_F(ViewportRolloutsTest, StatisticsMetricsFollowTheScreen) {
