@@ -1,6 +1,6 @@
 // instancer_bench: one frame of the render-time instancer through the
 // renderer stand-in, from the hand-off to the frame's end, for a rising number
-// of instance records; the time per record must stay flat.
+// of instance records up to a million; the time per record must stay flat.
 //
 //   instancer_bench [Google Benchmark flags]
 #include <benchmark/benchmark.h>
@@ -25,9 +25,12 @@ std::vector<InstanceRecord> Records(int count) {
 }
 
 // The hand-off (copying the records in), render begin, one frame on a render
-// thread (every sub instance made, placed and deleted) and render end.
+// thread (every sub instance made, placed and deleted) and render end. The
+// renderer stand-in only counts what it makes: its records of every call
+// would cost more than the instancer.
 void InstancerFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    RenderStandIn::SetRecording(false);
     const std::vector<InstanceRecord> records = Records(count);
     Interface* core = GetCOREInterface();
     std::vector<INode*> models = {core->CreateObjectNode(new TriObject),
@@ -41,16 +44,18 @@ void InstancerFrame(benchmark::State& state) {
         driver.RenderBegin(0);
         driver.Frame(0, 1);
         driver.RenderEnd(0);
-        // The stand-in's records of every call grow with each frame.
         state.PauseTiming();
-        if (static_cast<int>(driver.MadeInstances().size()) != count)
+        if (RenderStandIn::MadeInstanceCount() != count)
             state.SkipWithError("not every record became an instance");
+        if (RenderStandIn::LiveFakeInstances() != 0)
+            state.SkipWithError("instances left after the render");
         RenderStandIn::ResetRender();
         state.ResumeTiming();
     }
     state.SetComplexityN(count);
     state.SetItemsProcessed(state.iterations() * count);
     HostApp::ResetScene();
+    RenderStandIn::SetRecording(true);
 }
 
 }  // namespace
@@ -62,7 +67,7 @@ BENCHMARK(InstancerFrame)
 // The frame runs on a render thread: the CPU time is the whole process's.
 BENCHMARK(InstancerFrame)
     ->RangeMultiplier(10)
-    ->Range(1000, 100000)
+    ->Range(1000, 1000000)
     ->MeasureProcessCPUTime()
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

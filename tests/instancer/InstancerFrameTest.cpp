@@ -217,3 +217,28 @@ TEST_F(InstancerFrame, BSDFComesFromTheNodesRenderMaterialAndGoesBackToIt) {
     EXPECT_EQ(inst->queryInterface(0x12345678), nullptr);
     object.deleteRenderInstance(inst);
 }
+
+// The benchmark's switch: with recording off the stand-in counts what it makes
+// and records nothing; switched on again, it records as before.
+TEST_F(InstancerFrame, WithRecordingOffInstancesAreCountedButNeitherCallsNorInstancesRecorded) {
+    INode* a = MakeModelNode(L"A");
+    INode* b = MakeModelNode(L"B");
+    AddInstancer({a, b}, {Record(0, 0), Record(1, 1), Record(7, 2), Record(0, 3)});
+    for (bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        RenderStandIn::ResetRender();
+        RenderStandIn::SetRecording(recording);
+        {
+            FrameDriver driver(2);
+            EXPECT_TRUE(driver.RenderBegin(0));
+            EXPECT_TRUE(driver.Frame(0, 1));
+            EXPECT_EQ(RenderStandIn::LiveFakeInstances(), 0);
+            EXPECT_TRUE(driver.RenderEnd(0));
+        }
+        RenderStandIn::SetRecording(true);
+        EXPECT_EQ(RenderStandIn::MadeInstanceCount(), 3);
+        EXPECT_EQ(RenderStandIn::LiveFakeRenderObjects(), 0);
+        EXPECT_EQ(RenderStandIn::MadeInstances().size(), recording ? 3u : 0u);
+        EXPECT_EQ(RenderStandIn::Calls().empty(), !recording);
+    }
+}

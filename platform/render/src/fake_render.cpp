@@ -1,4 +1,5 @@
 // The render context and the fake model render objects behind it.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <thread>
@@ -11,12 +12,14 @@ namespace RenderStandIn {
 namespace {
 
 thread_local int threadIndex = -1;
+std::atomic<bool> recording{true};
 
 struct State {
     std::map<INode*, ModelAnswer> answers;
     std::vector<Call> calls;
     std::vector<MadeInstance> made;
     std::vector<std::unique_ptr<VUtils::VRenderObject>> kept;
+    int madeCount = 0;
     int liveInstances = 0;
     int liveObjects = 0;
     int foreignRegistrations = 0;
@@ -37,9 +40,10 @@ public:
     }
     ~FakeModelInstance() override {
         std::lock_guard<std::mutex> lock(LogLock());
-        MadeInstance& made = MadeAt(serial_);
-        made.instanceID = getInstanceID();
-        made.deleted = true;
+        if (MadeInstance* made = MadeAt(serial_)) {
+            made->instanceID = getInstanceID();
+            made->deleted = true;
+        }
         --GetState().liveInstances;
     }
     int Serial() const { return serial_; }
@@ -49,21 +53,26 @@ public:
         Log("instance frameBegin");
         VUtils::ExtensionInterface* ext =
             core ? core->getExtension(VUtils::EXT_VRENDER_PARENT_TRANSFORM2) : nullptr;
+        auto* parent = static_cast<VUtils::VRenderParentTransform2*>(ext);
+        // The placement is read as a renderer reads it, recorded or not.
+        const VUtils::Transform open = parent ? parent->getTransform(0.0f) : VUtils::Transform();
+        const VUtils::Transform close = parent ? parent->getTransform(1.0f) : VUtils::Transform();
+        const int kind = parent ? parent->getKind() : 0;
         std::lock_guard<std::mutex> lock(LogLock());
-        MadeInstance& made = MadeAt(serial_);
-        made.threadIndex = CurrentThreadIndex();
-        made.readParent = ext != nullptr;
-        if (ext) {
-            auto* parent = static_cast<VUtils::VRenderParentTransform2*>(ext);
-            made.open = parent->getTransform(0.0f);
-            made.close = parent->getTransform(1.0f);
-            made.kind = parent->getKind();
+        MadeInstance* made = MadeAt(serial_);
+        if (!made) return;
+        made->threadIndex = CurrentThreadIndex();
+        made->readParent = parent != nullptr;
+        if (parent) {
+            made->open = open;
+            made->close = close;
+            made->kind = kind;
         }
     }
     void compileGeometry(VUtils::VRayCore*) override {
         Log("instance compileGeometry");
         std::lock_guard<std::mutex> lock(LogLock());
-        MadeAt(serial_).instanceID = getInstanceID();
+        if (MadeInstance* made = MadeAt(serial_)) made->instanceID = getInstanceID();
     }
     void frameEnd(VUtils::VRayCore*) override { Log("instance frameEnd"); }
     void renderEnd(VUtils::VRayCore*) override { Log("instance renderEnd"); }
@@ -76,7 +85,9 @@ public:
     void GetCamVerts(int, Point3[3]) override {}
 
 private:
-    void Log(const char* what) { LogCall(NameOf(GetINode()), what, serial_); }
+    void Log(const char* what) {
+        if (Recording()) LogCall(NameOf(GetINode()), what, serial_);
+    }
     int serial_;
 };
 
@@ -127,17 +138,23 @@ std::mutex& LogLock() {
 }
 
 void LogCall(const std::wstring& object, const char* what, int instance) {
+    if (!recording) return;
     std::lock_guard<std::mutex> lock(LogLock());
     GetState().calls.push_back({object, what, instance});
 }
 
 int AddMadeInstance(const MadeInstance& made) {
     std::lock_guard<std::mutex> lock(LogLock());
-    GetState().made.push_back(made);
-    return static_cast<int>(GetState().made.size()) - 1;
+    State& state = GetState();
+    ++state.madeCount;
+    if (!recording) return -1;
+    state.made.push_back(made);
+    return static_cast<int>(state.made.size()) - 1;
 }
 
-MadeInstance& MadeAt(int serial) { return GetState().made[static_cast<size_t>(serial)]; }
+MadeInstance* MadeAt(int serial) {
+    return serial < 0 ? nullptr : &GetState().made[static_cast<size_t>(serial)];
+}
 
 void SetModelAnswer(INode* node, ModelAnswer answer) { GetState().answers[node] = answer; }
 
@@ -154,11 +171,15 @@ void ResetRender() {
     state.answers.clear();
     state.calls.clear();
     state.made.clear();
+    state.madeCount = 0;
     state.foreignRegistrations = 0;
 }
 
 const std::vector<Call>& Calls() { return GetState().calls; }
 const std::vector<MadeInstance>& MadeInstances() { return GetState().made; }
+void SetRecording(bool on) { recording = on; }
+bool Recording() { return recording; }
+int MadeInstanceCount() { return GetState().madeCount; }
 int LiveFakeInstances() { return GetState().liveInstances; }
 int LiveFakeRenderObjects() { return GetState().liveObjects; }
 int ForeignRegistrations() { return GetState().foreignRegistrations; }
@@ -230,7 +251,7 @@ void RenderGlobalContext2::registerRenderInstance(VRenderInstance* inst, INode* 
     using namespace RenderStandIn;
     if (auto* fake = dynamic_cast<FakeModelInstance*>(inst)) {
         std::lock_guard<std::mutex> lock(LogLock());
-        MadeAt(fake->Serial()).registeredUnder = node;
+        if (MadeInstance* made = MadeAt(fake->Serial())) made->registeredUnder = node;
         return;
     }
     std::lock_guard<std::mutex> lock(LogLock());

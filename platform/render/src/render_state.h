@@ -14,8 +14,10 @@ int CurrentThreadIndex();
 // time, but not always the same one, so the log takes a lock.
 std::mutex& LogLock();
 void LogCall(const std::wstring& object, const char* what, int instance);
-// A new made instance's serial number.
+// Counts a new made instance and, while recording, records it: its serial
+// number, -1 when it is not recorded.
 int AddMadeInstance(const MadeInstance& made);
-MadeInstance& MadeAt(int serial);
+// The record of serial number serial, null for -1. Called under LogLock.
+MadeInstance* MadeAt(int serial);
 
 }  // namespace RenderStandIn

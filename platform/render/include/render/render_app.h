@@ -21,7 +21,8 @@ enum class ModelAnswer {
 void SetModelAnswer(INode* node, ModelAnswer answer);
 
 // Deletes the fake render objects the context keeps and forgets the answers,
-// the call log, the made instances and the registrations.
+// the call log, the made instances, their count and the registrations; the
+// recording switch stays as it is.
 void ResetRender();
 // Deletes the fake render objects the context keeps, as a renderer does at render end.
 void ReleaseKeptRenderObjects();
@@ -54,6 +55,15 @@ int LiveFakeInstances();
 int LiveFakeRenderObjects();
 // Registrations of render instances that no fake object made.
 int ForeignRegistrations();
+
+// Whether the fake render objects record their calls (Calls) and the instances
+// they make (MadeInstances). On unless switched off, which tests rely on; a
+// benchmark switches it off so that it times the instancer, not the records.
+// The counts below are kept either way.
+void SetRecording(bool on);
+bool Recording();
+// Render instances the fake render objects made since ResetRender, recorded or not.
+int MadeInstanceCount();
 
 // Runs fn on a new thread that is render thread threadIndex, and waits for it.
 void RunOnRenderThread(int threadIndex, const std::function<void()>& fn);
