@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/StoredForms.h"
+#include "object/LibraryLists.h"
 #include "object/Tessmoor.h"
 #include "settings/ChunkValues.h"
 #include "settings/GroupChunks.h"
@@ -597,6 +598,9 @@ void SettleLoad(Tessmoor& object, const LoadedChunks& loaded) {
     };
 
     SettleLibraryMap(models.libraryMap, loaded.libraryEntries);
+    // The library map is keyed by name above; the groups' lists and the
+    // records' set indices still follow the library the scene was saved with.
+    MatchLibraryLists(object.groups, models.records, PluginConfig::Get().librarySets);
 
     for (const UndoStepChunk& stored : loaded.undoSteps) {
         UndoStep step;

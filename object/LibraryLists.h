@@ -1,0 +1,35 @@
+// The groups' library lists kept in step with the model library. The job, the
+// model map and the export name a library model by its set's and its own
+// position, read from the first group's list; every group and the library
+// must therefore list the same sets and models at the same places. Lists
+// that come from a scene saved under another library do not, until matched.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "object/GroupEntry.h"
+#include "object/ModelRecord.h"
+#include "settings/LibrarySet.h"
+#include "settings/ModelSet.h"
+
+namespace Cobblane {
+
+// Rebuilds a group's library list as the preset reader builds one: a set per
+// library set and an entry per model, in the library's order, with the
+// library's names and images. The list's own choices (enabled, probability)
+// stay with the set and entry of the same name, the n-th of a name taking
+// those of the list's n-th of that name; sets and entries the library no
+// longer has go, new ones come not enabled. Returns, for each former position
+// of a set, its new position, or -1 when the set went.
+std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
+                                      const std::vector<LibrarySet>& library);
+
+// Matches every group's library list to the library, and moves each library
+// record's set index along with the sets of the first group, whose list
+// gave that index. An empty library (an install folder that did not load)
+// changes nothing, so the choices survive to a session that has it.
+void MatchLibraryLists(std::vector<GroupEntry>& groups, std::vector<ModelRecord>& records,
+                       const std::vector<LibrarySet>& library);
+
+}  // namespace Cobblane

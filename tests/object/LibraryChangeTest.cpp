@@ -1,0 +1,274 @@
+// A scene saved under one model library and opened under a changed one, as a
+// user meets it: every group, a copy of a group and a clone of the object
+// scatter only the library models the group chose, and the matrix export
+// names the library file each copy's model came from.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ScriptedUser.h"
+#include "host/class_directory.h"
+#include "host/host_app.h"
+#include "host/remap_dir.h"
+#include "host/scene_file.h"
+#include "host/scene_io.h"
+#include "object/Tessmoor.h"
+#include "object/TessmoorClassDesc.h"
+#include "settings/PluginConfig.h"
+#include "settings/TextUtilities.h"
+#include "win/event_log.h"
+
+using namespace Cobblane;
+
+namespace {
+
+// A 40 x 40 square at z = 0 around the origin, as two triangles.
+TriObject* GroundObject() {
+    TriObject* tri = CreateNewTriObject();
+    Mesh& mesh = tri->mesh;
+    mesh.setNumVerts(4);
+    mesh.setVert(0, -20.0f, -20.0f, 0.0f);
+    mesh.setVert(1, 20.0f, -20.0f, 0.0f);
+    mesh.setVert(2, 20.0f, 20.0f, 0.0f);
+    mesh.setVert(3, -20.0f, 20.0f, 0.0f);
+    mesh.setNumFaces(2);
+    mesh.getFace(0).setVerts(0, 1, 2);
+    mesh.getFace(1).setVerts(0, 2, 3);
+    return tri;
+}
+
+// What a group chose, by library set and model name.
+struct Choice {
+    const wchar_t* set;
+    const wchar_t* model;
+};
+
+class LibraryChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WinStandIn::ResetEventLog();
+        ClassDirectory::AddClass(GetTessmoorClassDesc());
+        std::filesystem::create_directories(folder);
+        WriteLibraryScene("alpha.max", {L"Rock", L"Flint"});
+        WriteLibraryScene("beta.max", {L"Pebble"});
+        WriteLibraryScene("gamma.max", {L"Stone"});
+    }
+    void TearDown() override {
+        HostApp::ResetScene();
+        ClassDirectory::RemoveClass(GetTessmoorClassDesc());
+        PluginConfig::Get().librarySets.clear();
+        std::filesystem::remove_all(folder);
+    }
+
+    void WriteLibraryScene(const std::string& file, const std::vector<std::wstring>& models) {
+        std::ofstream out(folder + file);
+        out << "cobblane library scene 1\n";
+        for (const std::wstring& model : models)
+            out << "object " << WideToUtf8(model)
+                << "\nvertex -0.5 -0.5 0\nvertex 0.5 -0.5 0\nvertex 0.5 0.5 0\n"
+                   "vertex -0.5 0.5 0\nface 0 1 2\nface 0 2 3\nend\n";
+    }
+    std::wstring LibraryFile(const std::wstring& set) const {
+        return Utf8ToWide(folder) + set + L".max";
+    }
+    // The library set named after its file, listing these models.
+    LibrarySet Set(const std::wstring& name, const std::vector<std::wstring>& models) const {
+        std::wstring file = name;
+        for (wchar_t& c : file) c = static_cast<wchar_t>(std::towlower(c));
+        LibrarySet set(name, LibraryFile(file), L"t.bmp", L"i.bmp");
+        for (const std::wstring& model : models) set.AddModel(model);
+        return set;
+    }
+
+    // Enables the group with only this library model chosen, as the Select
+    // Models dialog leaves it.
+    static void Choose(Group& group, const Choice& choice) {
+        group.enabled = true;
+        group.useLimit = true;
+        group.limit = 20;
+        group.minScale = group.maxScale = 1.0f;
+        group.minDistance = group.maxDistance = 2.0f;
+        for (ModelSet& set : group.modelSets[PreloadedSets]) {
+            set.enabled = set.name == choice.set;
+            set.probability = 1.0f;
+            for (ModelEntry& entry : set.models) {
+                entry.enabled = set.enabled && entry.name == choice.model;
+                entry.probability = 1.0f;
+            }
+        }
+    }
+
+    static void Generate(Tessmoor& object) {
+        Driver::ScriptedUser user;
+        user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
+        object.Generate(false);
+        EXPECT_TRUE(user.Finished()) << user.Pending();
+        EXPECT_FALSE(object.generation.busy);
+    }
+
+    // The scatter object shown by the node of that name.
+    Tessmoor* ObjectOf(const wchar_t* node) {
+        INode* shown = core->GetINodeByName(node);
+        return shown ? dynamic_cast<Tessmoor*>(shown->GetObjectRef()) : nullptr;
+    }
+
+    // Every copy of each group is the model of `allowed` for the group's
+    // name; a group without an entry places nothing.
+    static void ExpectChosenModels(const Tessmoor& object,
+                                   const std::map<std::wstring, Choice>& allowed,
+                                   const std::string& when) {
+        for (const GroupEntry& entry : object.groups) {
+            const Group& group = *entry;
+            const auto choice = allowed.find(group.name);
+            const std::string name = WideToUtf8(group.name) + " " + when;
+            if (choice == allowed.end()) {
+                EXPECT_TRUE(group.samples.empty()) << name << ": its choice left the library";
+                continue;
+            }
+            EXPECT_FALSE(group.samples.empty()) << name;
+            const std::wstring node = std::wstring(choice->second.set) + L" " + choice->second.model;
+            std::map<std::wstring, size_t> strangers;
+            for (const DistributionLibrary::Sample& s : group.samples) {
+                const auto& records = object.models.records;
+                const ModelRecord* record = s.model >= 0 && static_cast<size_t>(s.model) < records.size()
+                                                ? &records[static_cast<size_t>(s.model)]
+                                                : nullptr;
+                const std::wstring seen = record && record->node ? record->node->GetName() : L"?";
+                // A clone's library nodes carry "_copy".
+                if (!record || record->name != choice->second.model ||
+                    (seen != node && seen != node + L"_copy"))
+                    ++strangers[seen];
+            }
+            for (const auto& [seen, count] : strangers)
+                ADD_FAILURE() << name << ": " << count << " copies of " << WideToUtf8(seen)
+                              << ", chosen " << WideToUtf8(node);
+        }
+    }
+
+    // Each exported line names the library file of its model's set, empty
+    // when the library no longer has that set.
+    void ExpectExportedFiles(const Tessmoor& object, const std::map<std::wstring, std::wstring>& files,
+                             const std::string& when) {
+        const std::string path = folder + "matrices.txt";
+        ASSERT_TRUE(object.ExportMatrices(Utf8ToWide(path))) << when;
+        std::ifstream in(path, std::ios::binary);
+        std::string line;
+        // Per model, the set files its lines named.
+        std::map<std::wstring, std::set<std::wstring>> named;
+        while (std::getline(in, line)) {
+            // "group";"set";"model";...
+            const size_t setStart = line.find("\";\"") + 3;
+            const size_t setEnd = line.find("\";\"", setStart);
+            ASSERT_NE(setEnd, std::string::npos) << when << ": " << line;
+            const size_t modelEnd = line.find("\";", setEnd + 3);
+            named[Utf8ToWide(line.substr(setEnd + 3, modelEnd - setEnd - 3))].insert(
+                Utf8ToWide(line.substr(setStart, setEnd - setStart)));
+        }
+        EXPECT_FALSE(named.empty()) << when;
+        for (const auto& [model, sets] : named) {
+            const auto expected = files.find(model);
+            ASSERT_NE(expected, files.end()) << when << ": " << WideToUtf8(model);
+            EXPECT_EQ(sets, std::set<std::wstring>{expected->second})
+                << when << ": the files named for " << WideToUtf8(model);
+        }
+    }
+
+    const std::string folder =
+        ::testing::TempDir() + "library_change_" + std::to_string(getpid()) + "/";
+    Interface* core = GetCOREInterface();
+};
+
+}  // namespace
+
+TEST_F(LibraryChangeTest, EveryGroupKeepsTheLibraryModelsItChose) {
+    const Choice rock{L"Alpha", L"Rock"}, pebble{L"Beta", L"Pebble"}, flint{L"Alpha", L"Flint"};
+    struct Case {
+        const char* name;
+        // The library of the session that opens the scene.
+        std::vector<LibrarySet> library;
+        // Which of the groups G1 (Rock), G2 (Pebble) and G3 (Flint) still
+        // have their choice; the others place nothing.
+        bool rock, pebble, flint;
+        // Whether the library still has the set Alpha.
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"sets reordered", {Set(L"Beta", {L"Pebble"}), Set(L"Alpha", {L"Rock", L"Flint"})}, true,
+         true, true, true},
+        {"a set added first",
+         {Set(L"Gamma", {L"Stone"}), Set(L"Alpha", {L"Rock", L"Flint"}), Set(L"Beta", {L"Pebble"})},
+         true, true, true, true},
+        {"a set removed", {Set(L"Beta", {L"Pebble"})}, false, true, false, false},
+        {"a model removed from a set", {Set(L"Alpha", {L"Flint"}), Set(L"Beta", {L"Pebble"})},
+         false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostApp::ResetScene();
+        PluginConfig::Get().librarySets = {Set(L"Alpha", {L"Rock", L"Flint"}),
+                                           Set(L"Beta", {L"Pebble"})};
+        auto* made = new Tessmoor(false);
+        core->CreateObjectNode(made)->SetName(L"Cobblane001");
+        INode* ground = core->CreateObjectNode(GroundObject());
+        ground->SetName(L"Ground");
+        made->ReplaceReference(Tessmoor::TARGET_REF, ground);
+        made->generation.options.multithread = false;
+        made->generation.options.convexHull = false;
+        made->groups[0]->name = L"G1";
+        made->AddGroup()->name = L"G2";
+        made->AddGroup()->name = L"G3";
+        Choose(*made->groups[0], rock);
+        Choose(*made->groups[1], pebble);
+        Choose(*made->groups[2], flint);
+        Generate(*made);
+        ExpectChosenModels(*made, {{L"G1", rock}, {L"G2", pebble}, {L"G3", flint}}, "before");
+
+        HostApp::ChunkSave save;
+        ASSERT_EQ(HostApp::SaveScene(&save), IO_OK);
+        HostApp::ResetScene();
+        PluginConfig::Get().librarySets = c.library;
+        HostApp::ChunkLoad load(save.Bytes());
+        ASSERT_EQ(HostApp::LoadScene(&load), IO_OK);
+        Tessmoor* opened = ObjectOf(L"Cobblane001");
+        ASSERT_NE(opened, nullptr);
+
+        const std::wstring none;
+        ExpectExportedFiles(*opened,
+                            {{L"Rock", c.alpha ? LibraryFile(L"alpha") : none},
+                             {L"Flint", c.alpha ? LibraryFile(L"alpha") : none},
+                             {L"Pebble", LibraryFile(L"beta")}},
+                            "opened");
+
+        // A copy of G1 chooses what G1 chose; a clone chooses what the
+        // opened object's groups choose.
+        opened->SelectGroup(0);
+        opened->CloneActiveGroup()->name = L"G1 copy";
+        RemapDir remap;
+        auto* clone = static_cast<Tessmoor*>(opened->Clone(remap));
+        core->CreateObjectNode(clone)->SetName(L"Cobblane002");
+
+        std::map<std::wstring, Choice> allowed;
+        if (c.rock) allowed.insert({{L"G1", rock}, {L"G1 copy", rock}});
+        if (c.pebble) allowed.insert({L"G2", pebble});
+        if (c.flint) allowed.insert({L"G3", flint});
+        Generate(*opened);
+        ExpectChosenModels(*opened, allowed, "opened and generated");
+        Generate(*clone);
+        ExpectChosenModels(*clone, allowed, "cloned and generated");
+        EXPECT_EQ(WinStandIn::EventCount(WinStandIn::EventKind::MessageBox), 0u);
+
+        ExpectExportedFiles(*opened,
+                            {{L"Rock", LibraryFile(L"alpha")},
+                             {L"Flint", LibraryFile(L"alpha")},
+                             {L"Pebble", LibraryFile(L"beta")}},
+                            "generated");
+    }
+}
