@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ScriptedUser.h"
@@ -20,6 +21,7 @@
 #include "host/remap_dir.h"
 #include "host/scene_file.h"
 #include "host/scene_io.h"
+#include "object/LibraryLists.h"
 #include "object/Tessmoor.h"
 #include "object/TessmoorClassDesc.h"
 #include "settings/PluginConfig.h"
@@ -271,4 +273,79 @@ TEST_F(LibraryChangeTest, EveryGroupKeepsTheLibraryModelsItChose) {
                              {L"Pebble", LibraryFile(L"beta")}},
                             "generated");
     }
+}
+
+TEST_F(LibraryChangeTest, AnUnchangedLibraryOpensAndSavesTheSceneAsItWas) {
+    const auto library = [&] {
+        return std::vector<LibrarySet>{Set(L"Alpha", {L"Rock", L"Flint"}), Set(L"Beta", {L"Pebble"})};
+    };
+    PluginConfig::Get().librarySets = library();
+    auto* made = new Tessmoor(false);
+    core->CreateObjectNode(made)->SetName(L"Cobblane001");
+    INode* ground = core->CreateObjectNode(GroundObject());
+    made->ReplaceReference(Tessmoor::TARGET_REF, ground);
+    made->generation.options.multithread = false;
+    made->AddGroup();
+    Choose(*made->groups[0], {L"Alpha", L"Flint"});
+    Choose(*made->groups[1], {L"Beta", L"Pebble"});
+    made->groups[1]->modelSets[PreloadedSets][0].probability = 0.25f;
+    Generate(*made);
+    HostApp::ChunkSave before;
+    ASSERT_EQ(made->Save(&before), IO_OK);
+
+    HostApp::ChunkSave scene;
+    ASSERT_EQ(HostApp::SaveScene(&scene), IO_OK);
+    HostApp::ResetScene();
+    PluginConfig::Get().librarySets = library();
+    HostApp::ChunkLoad load(scene.Bytes());
+    ASSERT_EQ(HostApp::LoadScene(&load), IO_OK);
+    Tessmoor* opened = ObjectOf(L"Cobblane001");
+    ASSERT_NE(opened, nullptr);
+    HostApp::ChunkSave after;
+    ASSERT_EQ(opened->Save(&after), IO_OK);
+    EXPECT_EQ(after.Bytes(), before.Bytes());
+}
+
+// Library set and model names may repeat: the n-th of a name keeps the
+// choices of the list's n-th of that name, wherever the library moved it.
+TEST(LibraryListsTest, RepeatedNamesMatchInTheirOrderAndNewOnesComeNotChosen) {
+    std::vector<LibrarySet> library;
+    for (const wchar_t* name : {L"Twin", L"Twin"}) {
+        library.emplace_back(name, L"twin.max", L"t.bmp", L"i.bmp");
+        library.back().AddModel(L"Rock");
+        library.back().AddModel(L"Rock");
+    }
+    std::vector<ModelSet> list = {LibraryModelSet(library[0], false),
+                                  LibraryModelSet(library[1], false)};
+    list[1].enabled = true;
+    list[1].probability = 0.75f;
+    list[1].models[1].enabled = true;
+    list[1].models[1].probability = 0.25f;
+
+    library.insert(library.begin(), LibrarySet(L"New", L"new.max", L"n.bmp", L"m.bmp"));
+    library[0].AddModel(L"Stone");
+    library[2].AddModel(L"Flint");
+    EXPECT_EQ(MatchLibraryList(list, library), (std::vector<int32_t>{1, 2}));
+
+    ASSERT_EQ(list.size(), 3u);
+    const auto choices = [](const ModelSet& set) {
+        std::vector<std::tuple<std::wstring, bool, float>> seen{{set.name, set.enabled, set.probability}};
+        for (const ModelEntry& entry : set.models)
+            seen.emplace_back(entry.name, entry.enabled, entry.probability);
+        return seen;
+    };
+    using Seen = std::vector<std::tuple<std::wstring, bool, float>>;
+    EXPECT_EQ(choices(list[0]), (Seen{{L"New", false, 0.5f}, {L"Stone", false, 0.5f}}));
+    EXPECT_EQ(list[0].thumbnailPath, L"n.bmp");
+    EXPECT_EQ(choices(list[1]), (Seen{{L"Twin", false, 0.5f}, {L"Rock", false, 0.5f},
+                                      {L"Rock", false, 0.5f}}));
+    EXPECT_EQ(choices(list[2]), (Seen{{L"Twin", true, 0.75f}, {L"Rock", false, 0.5f},
+                                      {L"Rock", true, 0.25f}, {L"Flint", false, 0.5f}}));
+
+    // A set the library no longer has goes, and says so.
+    library.erase(library.begin());
+    EXPECT_EQ(MatchLibraryList(list, library), (std::vector<int32_t>{-1, 0, 1}));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(choices(list[1]), (Seen{{L"Twin", true, 0.75f}, {L"Rock", false, 0.5f},
+                                      {L"Rock", true, 0.25f}, {L"Flint", false, 0.5f}}));
 }
