@@ -41,12 +41,13 @@ std::vector<size_t> MatchByName(const std::vector<Before>& before,
     return match;
 }
 
-}  // namespace
-
-std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
-                                      const std::vector<LibrarySet>& library) {
+// The list matched to the library; moved receives, for each former position
+// of a set, its new position or -1.
+std::vector<ModelSet> MatchedList(const std::vector<ModelSet>& list,
+                                  const std::vector<LibrarySet>& library,
+                                  std::vector<int32_t>& moved) {
     const std::vector<size_t> sets = MatchByName(list, library);
-    std::vector<int32_t> moved(list.size(), -1);
+    moved.assign(list.size(), -1);
     std::vector<ModelSet> matched;
     matched.reserve(library.size());
     for (size_t j = 0; j < library.size(); ++j) {
@@ -65,16 +66,31 @@ std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
         }
         matched.push_back(std::move(set));
     }
-    list = std::move(matched);
+    return matched;
+}
+
+}  // namespace
+
+std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
+                                      const std::vector<LibrarySet>& library) {
+    std::vector<int32_t> moved;
+    list = MatchedList(list, library, moved);
     return moved;
 }
 
 void MatchLibraryLists(std::vector<GroupEntry>& groups, std::vector<ModelRecord>& records,
                        const std::vector<LibrarySet>& library) {
     if (library.empty() || groups.empty()) return;
-    const std::vector<int32_t> moved = MatchLibraryList(groups[0]->modelSets[PreloadedSets], library);
-    for (size_t g = 1; g < groups.size(); ++g)
-        MatchLibraryList(groups[g]->modelSets[PreloadedSets], library);
+    // Every list is built before any is taken, so that memory running out
+    // leaves the groups and records as they were, in step with each other.
+    std::vector<int32_t> moved, ignored;
+    std::vector<std::vector<ModelSet>> matched;
+    matched.reserve(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        matched.push_back(
+            MatchedList(groups[g]->modelSets[PreloadedSets], library, g == 0 ? moved : ignored));
+    for (size_t g = 0; g < groups.size(); ++g)
+        groups[g]->modelSets[PreloadedSets] = std::move(matched[g]);
     // An index the first list does not cover names no set it knew: it stays.
     for (ModelRecord& record : records)
         if (record.fromLibrary && record.libraryIndex >= 0 &&

@@ -136,13 +136,15 @@ protected:
                 continue;
             }
             EXPECT_FALSE(group.samples.empty()) << name;
-            const std::wstring node = std::wstring(choice->second.set) + L" " + choice->second.model;
+            const std::wstring node =
+                std::wstring(choice->second.set) + L" " + choice->second.model;
             std::map<std::wstring, size_t> strangers;
             for (const DistributionLibrary::Sample& s : group.samples) {
                 const auto& records = object.models.records;
-                const ModelRecord* record = s.model >= 0 && static_cast<size_t>(s.model) < records.size()
-                                                ? &records[static_cast<size_t>(s.model)]
-                                                : nullptr;
+                const ModelRecord* record =
+                    s.model >= 0 && static_cast<size_t>(s.model) < records.size()
+                        ? &records[static_cast<size_t>(s.model)]
+                        : nullptr;
                 const std::wstring seen = record && record->node ? record->node->GetName() : L"?";
                 // A clone's library nodes carry "_copy".
                 if (!record || record->name != choice->second.model ||
@@ -157,7 +159,8 @@ protected:
 
     // Each exported line names the library file of its model's set, empty
     // when the library no longer has that set.
-    void ExpectExportedFiles(const Tessmoor& object, const std::map<std::wstring, std::wstring>& files,
+    void ExpectExportedFiles(const Tessmoor& object,
+                             const std::map<std::wstring, std::wstring>& files,
                              const std::string& when) {
         const std::string path = folder + "matrices.txt";
         ASSERT_TRUE(object.ExportMatrices(Utf8ToWide(path))) << when;
@@ -192,31 +195,31 @@ protected:
 
 TEST_F(LibraryChangeTest, EveryGroupKeepsTheLibraryModelsItChose) {
     const Choice rock{L"Alpha", L"Rock"}, pebble{L"Beta", L"Pebble"}, flint{L"Alpha", L"Flint"};
+    // Which of the groups G1 (Rock), G2 (Pebble) and G3 (Flint) still have
+    // their choice (the others place nothing), and whether the library still
+    // has the set Alpha.
+    struct Kept {
+        bool rock, pebble, flint, alpha;
+    };
     struct Case {
         const char* name;
         // The library of the session that opens the scene.
         std::vector<LibrarySet> library;
-        // Which of the groups G1 (Rock), G2 (Pebble) and G3 (Flint) still
-        // have their choice; the others place nothing.
-        bool rock, pebble, flint;
-        // Whether the library still has the set Alpha.
-        bool alpha;
+        Kept kept;
     };
+    const LibrarySet alpha = Set(L"Alpha", {L"Rock", L"Flint"}), beta = Set(L"Beta", {L"Pebble"});
     const Case cases[] = {
-        {"sets reordered", {Set(L"Beta", {L"Pebble"}), Set(L"Alpha", {L"Rock", L"Flint"})}, true,
-         true, true, true},
-        {"a set added first",
-         {Set(L"Gamma", {L"Stone"}), Set(L"Alpha", {L"Rock", L"Flint"}), Set(L"Beta", {L"Pebble"})},
-         true, true, true, true},
-        {"a set removed", {Set(L"Beta", {L"Pebble"})}, false, true, false, false},
-        {"a model removed from a set", {Set(L"Alpha", {L"Flint"}), Set(L"Beta", {L"Pebble"})},
-         false, true, true, true},
+        {"sets reordered", {beta, alpha}, {true, true, true, true}},
+        {"a set added first", {Set(L"Gamma", {L"Stone"}), alpha, beta}, {true, true, true, true}},
+        {"a set removed", {beta}, {false, true, false, false}},
+        {"a model removed from a set",
+         {Set(L"Alpha", {L"Flint"}), beta},
+         {false, true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HostApp::ResetScene();
-        PluginConfig::Get().librarySets = {Set(L"Alpha", {L"Rock", L"Flint"}),
-                                           Set(L"Beta", {L"Pebble"})};
+        PluginConfig::Get().librarySets = {alpha, beta};
         auto* made = new Tessmoor(false);
         core->CreateObjectNode(made)->SetName(L"Cobblane001");
         INode* ground = core->CreateObjectNode(GroundObject());
@@ -244,8 +247,8 @@ TEST_F(LibraryChangeTest, EveryGroupKeepsTheLibraryModelsItChose) {
 
         const std::wstring none;
         ExpectExportedFiles(*opened,
-                            {{L"Rock", c.alpha ? LibraryFile(L"alpha") : none},
-                             {L"Flint", c.alpha ? LibraryFile(L"alpha") : none},
+                            {{L"Rock", c.kept.alpha ? LibraryFile(L"alpha") : none},
+                             {L"Flint", c.kept.alpha ? LibraryFile(L"alpha") : none},
                              {L"Pebble", LibraryFile(L"beta")}},
                             "opened");
 
@@ -258,9 +261,9 @@ TEST_F(LibraryChangeTest, EveryGroupKeepsTheLibraryModelsItChose) {
         core->CreateObjectNode(clone)->SetName(L"Cobblane002");
 
         std::map<std::wstring, Choice> allowed;
-        if (c.rock) allowed.insert({{L"G1", rock}, {L"G1 copy", rock}});
-        if (c.pebble) allowed.insert({L"G2", pebble});
-        if (c.flint) allowed.insert({L"G3", flint});
+        if (c.kept.rock) allowed.insert({{L"G1", rock}, {L"G1 copy", rock}});
+        if (c.kept.pebble) allowed.insert({L"G2", pebble});
+        if (c.kept.flint) allowed.insert({L"G3", flint});
         Generate(*opened);
         ExpectChosenModels(*opened, allowed, "opened and generated");
         Generate(*clone);
@@ -277,7 +280,8 @@ TEST_F(LibraryChangeTest, EveryGroupKeepsTheLibraryModelsItChose) {
 
 TEST_F(LibraryChangeTest, AnUnchangedLibraryOpensAndSavesTheSceneAsItWas) {
     const auto library = [&] {
-        return std::vector<LibrarySet>{Set(L"Alpha", {L"Rock", L"Flint"}), Set(L"Beta", {L"Pebble"})};
+        return std::vector<LibrarySet>{Set(L"Alpha", {L"Rock", L"Flint"}),
+                                       Set(L"Beta", {L"Pebble"})};
     };
     PluginConfig::Get().librarySets = library();
     auto* made = new Tessmoor(false);
@@ -329,7 +333,8 @@ TEST(LibraryListsTest, RepeatedNamesMatchInTheirOrderAndNewOnesComeNotChosen) {
 
     ASSERT_EQ(list.size(), 3u);
     const auto choices = [](const ModelSet& set) {
-        std::vector<std::tuple<std::wstring, bool, float>> seen{{set.name, set.enabled, set.probability}};
+        std::vector<std::tuple<std::wstring, bool, float>> seen{
+            {set.name, set.enabled, set.probability}};
         for (const ModelEntry& entry : set.models)
             seen.emplace_back(entry.name, entry.enabled, entry.probability);
         return seen;
@@ -337,15 +342,19 @@ TEST(LibraryListsTest, RepeatedNamesMatchInTheirOrderAndNewOnesComeNotChosen) {
     using Seen = std::vector<std::tuple<std::wstring, bool, float>>;
     EXPECT_EQ(choices(list[0]), (Seen{{L"New", false, 0.5f}, {L"Stone", false, 0.5f}}));
     EXPECT_EQ(list[0].thumbnailPath, L"n.bmp");
-    EXPECT_EQ(choices(list[1]), (Seen{{L"Twin", false, 0.5f}, {L"Rock", false, 0.5f},
-                                      {L"Rock", false, 0.5f}}));
-    EXPECT_EQ(choices(list[2]), (Seen{{L"Twin", true, 0.75f}, {L"Rock", false, 0.5f},
-                                      {L"Rock", true, 0.25f}, {L"Flint", false, 0.5f}}));
+    EXPECT_EQ(choices(list[1]),
+              (Seen{{L"Twin", false, 0.5f}, {L"Rock", false, 0.5f}, {L"Rock", false, 0.5f}}));
+    EXPECT_EQ(choices(list[2]), (Seen{{L"Twin", true, 0.75f},
+                                      {L"Rock", false, 0.5f},
+                                      {L"Rock", true, 0.25f},
+                                      {L"Flint", false, 0.5f}}));
 
     // A set the library no longer has goes, and says so.
     library.erase(library.begin());
     EXPECT_EQ(MatchLibraryList(list, library), (std::vector<int32_t>{-1, 0, 1}));
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(choices(list[1]), (Seen{{L"Twin", true, 0.75f}, {L"Rock", false, 0.5f},
-                                      {L"Rock", true, 0.25f}, {L"Flint", false, 0.5f}}));
+    EXPECT_EQ(choices(list[1]), (Seen{{L"Twin", true, 0.75f},
+                                      {L"Rock", false, 0.5f},
+                                      {L"Rock", true, 0.25f},
+                                      {L"Flint", false, 0.5f}}));
 }
