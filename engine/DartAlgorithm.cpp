@@ -387,7 +387,11 @@ bool DartAlgorithm::Compute() {
             // Out of memory ends the pass; what was placed stays.
         }
         try {
-            results.insert(results.end(), area.results.begin(), area.results.end());
+            // Single-threaded, the remainder holds every result: they move.
+            if (results.empty())
+                results.swap(area.results);
+            else
+                results.insert(results.end(), area.results.begin(), area.results.end());
         } catch (const std::bad_alloc&) {
             // The engine reports no errors: without room, the remainder pass's
             // samples are dropped and the group keeps what the areas placed.
@@ -461,6 +465,9 @@ void DartAlgorithm::ComputeAreas() {
             // and the other areas go on.
         }
     });
+    size_t count = results.size();
+    for (const DartArea* area : areaPointers) count += area->results.size();
+    results.reserve(count);
     for (DartArea* area : areaPointers)
         results.insert(results.end(), area->results.begin(), area->results.end());
     for (DartArea* area : areaPointers)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Cobblane {
 
@@ -80,6 +81,16 @@ void AlgorithmWorkerThread::SetInputs(INode* target_, DistributionLibrary::IAlgo
     // The worker and the engine's area threads must not call into the host
     // scene: the textures become plain copies here, on the UI thread.
     LoadTextureSources();
+}
+
+void AlgorithmWorkerThread::TakeResult(
+    std::vector<std::unique_ptr<Group>>& groupsOut, DistributionLibrary::Mesh& meshOut,
+    std::vector<ModelRecord>& recordsOut,
+    std::vector<DistributionLibrary::ModelFootprint>& footprintsOut) {
+    groupsOut = std::exchange(groups, {});
+    meshOut = std::exchange(mesh, {});
+    recordsOut = std::exchange(records, {});
+    footprintsOut = std::exchange(footprints, {});
 }
 
 void AlgorithmWorkerThread::SetControls(HWND okButton_, HWND dialog_, HWND statusText,
@@ -169,6 +180,12 @@ void AlgorithmWorkerThread::Run() {
     const int32_t generated = ClearOrKeepSamples();
     progress.SetGroupCount(generated);
 
+    // No group after the last one generated reads its copies as obstacles:
+    // they move into the group instead of being copied.
+    const Group* lastGenerated = nullptr;
+    for (const std::unique_ptr<Group>& group : groups)
+        if (group->enabled && !group->frozen) lastGenerated = group.get();
+
     int32_t ordinal = 0;
     int64_t total = 0;
     for (const std::unique_ptr<Group>& group : groups) {
@@ -182,8 +199,16 @@ void AlgorithmWorkerThread::Run() {
         }
         algorithm->Prepare();
         algorithm->Compute();
-        const std::vector<Sample>& results = algorithm->GetResults();
-        group->samples.insert(group->samples.end(), results.begin(), results.end());
+        std::vector<Sample>& samples = group->samples;
+        if (group.get() == lastGenerated && samples.empty()) {
+            samples = algorithm->TakeResults();
+        } else if (group.get() == lastGenerated) {
+            std::vector<Sample> results = algorithm->TakeResults();
+            samples.insert(samples.end(), results.begin(), results.end());
+        } else {
+            const std::vector<Sample>& results = algorithm->GetResults();
+            samples.insert(samples.end(), results.begin(), results.end());
+        }
         group->maxRadius = std::max(group->maxRadius, algorithm->GetLargestRadius());
         total += static_cast<int64_t>(group->samples.size());
         DrawDisplayOrder(group->samples.size(), group->displayOrder);

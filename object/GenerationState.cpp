@@ -267,8 +267,9 @@ void Tessmoor::Generate(bool onlyDeletedAreas) {
     // into it through the object transform, offset included.
     const Matrix3 inverseTargetTM = Inverse(ComputeObjectTM(target.node));
 
+    generation.algorithm = std::make_unique<DistributionLibrary::DartAlgorithm>();
     generation.job = std::make_unique<AlgorithmWorkerThread>();
-    generation.job->SetInputs(target.node, &generation.algorithm, std::move(mesh),
+    generation.job->SetInputs(target.node, generation.algorithm.get(), std::move(mesh),
                               generation.options, std::move(runRecords), std::move(runFootprints),
                               std::move(modelMap), std::move(copies), inverseTargetTM,
                               onlyDeletedAreas, deletion.deletedTriangles);
@@ -350,14 +351,12 @@ void Tessmoor::ApplyGenerationResult(bool ok) {
         // The groups are replaced: whatever was kept per group goes with them.
         for (const GroupEntry& entry : groups) ForgetGroupEdits(entry.id);
         groups.clear();
-        for (const std::unique_ptr<Group>& group : job->Groups())
-            AdoptGroup(std::make_unique<Group>(*group));
-        generation.distributionMesh = job->GetMesh();
-
+        // The job is deleted below: what it made moves into the object.
+        std::vector<std::unique_ptr<Group>> made;
         for (int32_t i = 0; i < static_cast<int32_t>(models.records.size()); ++i)
             SetModelNode(i, nullptr);
-        models.records = job->Records();
-        models.footprints = job->Footprints();
+        job->TakeResult(made, generation.distributionMesh, models.records, models.footprints);
+        for (std::unique_ptr<Group>& group : made) AdoptGroup(std::move(group));
         models.nodeSlots.assign(models.records.size(), nullptr);
         for (int32_t i = 0; i < static_cast<int32_t>(models.records.size()); ++i) {
             INode* node = models.records[static_cast<size_t>(i)].node;
@@ -422,6 +421,7 @@ void Tessmoor::ApplyGenerationResult(bool ok) {
     theGeneratingProgressDialogProc.SetScatterObject(nullptr);
     if (job != nullptr) job->Join();
     generation.job.reset();
+    generation.algorithm.reset();
 }
 
 }  // namespace Cobblane
