@@ -45,9 +45,9 @@ namespace {
 std::string roadScene;
 
 constexpr double kMiB = 1024.0 * 1024.0;
-// Spacing of the copies: the heightfield holds about 1.4 million of them, so
-// the group limit ends every run.
-constexpr float kDistance = 0.08f;
+// Spacing of the copies: the heightfield holds more than a million of them,
+// so the group limit ends every run.
+constexpr float kDistance = 0.05f;
 
 // A side x side grid of quads over the 100 x 100 square with hills of +-10,
 // two triangles a quad.
@@ -115,8 +115,8 @@ Road BuildScene(int side, int copies, bool multithread) {
     ground->SetName(L"Heightfield");
     auto* layers = static_cast<ILayerManager*>(core->GetCOREInterface(LAYERMANAGER_INTERFACE()));
     ILayer* layer = layers->CreateLayer(L"Road models");
-    for (const auto& [name, half] : {std::pair<const wchar_t*, float>{L"Pebble", 0.01f},
-                                     std::pair<const wchar_t*, float>{L"Stone", 0.02f}}) {
+    for (const auto& [name, half] : {std::pair<const wchar_t*, float>{L"Pebble", 0.0025f},
+                                     std::pair<const wchar_t*, float>{L"Stone", 0.005f}}) {
         INode* model = core->CreateObjectNode(SmallBox(half));
         model->SetName(name);
         layer->AddToLayer(model);
