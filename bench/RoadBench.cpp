@@ -14,6 +14,7 @@
 // Generate generates its scene first (multithreaded, untimed).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -206,6 +207,9 @@ void Generate(benchmark::State& state) {
     // came with the run (the scene was built before).
     state.counters["held_MiB"] = static_cast<double>(Resident()) / kMiB;
     state.counters["held_growth_MiB"] = (static_cast<double>(Resident()) - before) / kMiB;
+    // Less what the allocator keeps for reuse: what the object still holds.
+    malloc_trim(0);
+    state.counters["held_trimmed_MiB"] = static_cast<double>(Resident()) / kMiB;
     state.counters["copies"] = static_cast<double>(Copies(road));
     if (!roadScene.empty() && !HostApp::SaveSceneFile(roadScene))
         state.SkipWithError("the scene could not be saved");
@@ -229,6 +233,8 @@ void LoadScene(benchmark::State& state) {
         if (auto* object = dynamic_cast<Tessmoor*>(node->GetObjectRef()))
             copies = Copies(Road{object, node});
     state.counters["held_MiB"] = static_cast<double>(Resident()) / kMiB;
+    malloc_trim(0);
+    state.counters["held_trimmed_MiB"] = static_cast<double>(Resident()) / kMiB;
     state.counters["copies"] = static_cast<double>(copies);
 }
 
