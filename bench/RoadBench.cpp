@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,8 @@
 #include "object/Tessmoor.h"
 #include "object/TessmoorClassDesc.h"
 #include "render/render_app.h"
+#include "win/controls.h"
+#include "win/event_log.h"
 #include "win/win_system.h"
 
 using namespace Cobblane;
@@ -148,13 +151,36 @@ Road BuildScene(int side, int copies, bool multithread) {
     return road;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// When the group bar became full (the last dart, or the group's end when the
+// engine expected fewer), when OK became enabled, and when Generate returned.
+struct GenerateMoments {
+    Clock::time_point barFull, okEnabled, end;
+};
+
 // Generate through the progress dialog, the user pressing OK once it is
 // enabled; false when the run did not end with its result taken.
-bool GenerateAndTakeIt(Road& road) {
+bool GenerateAndTakeIt(Road& road, GenerateMoments* moments = nullptr) {
+    constexpr int kGroupBar = 1101;
+    constexpr size_t kGroupBarSteps = 1000;
+    WinStandIn::ResetEventLog();
+    GenerateMoments noted;
     Driver::ScriptedUser user;
-    user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
+    user.OnDialog(120)
+        .WaitForMessages(kGroupBar, PBM_STEPIT, kGroupBarSteps)
+        .Do("note the full bar", [&](HWND) { return noted.barFull = Clock::now(), true; })
+        .WaitUntilEnabled(IDOK)
+        .Do("note OK", [&](HWND) { return noted.okEnabled = Clock::now(), true; })
+        .Click(IDOK);
     road.object->Generate(false);
+    noted.end = Clock::now();
+    if (moments) *moments = noted;
     return user.Finished() && road.object->generation.hasResult;
+}
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
 }
 
 int64_t Copies(const Road& road) {
@@ -194,15 +220,22 @@ void Generate(benchmark::State& state) {
     Road road{};
     bench::MemoryProbe probe;
     std::size_t before = 0;
+    GenerateMoments moments;
     for (auto _ : state) {
         state.PauseTiming();
         road = BuildScene(side, copies, multithread);
         before = Resident();
         probe.start();
         state.ResumeTiming();
-        if (!GenerateAndTakeIt(road)) state.SkipWithError("Generate did not take its result");
+        if (!GenerateAndTakeIt(road, &moments))
+            state.SkipWithError("Generate did not take its result");
     }
     MemoryCounters(state, probe);
+    // The phases after the last dart: from the full group bar to OK (the
+    // job's last steps), and from OK to Generate's return (the result taken).
+    state.counters["after_bar_s"] = Seconds(moments.barFull, moments.end);
+    state.counters["to_ok_s"] = Seconds(moments.barFull, moments.okEnabled);
+    state.counters["apply_s"] = Seconds(moments.okEnabled, moments.end);
     // What the process holds once the result is taken, and how much of it
     // came with the run (the scene was built before).
     state.counters["held_MiB"] = static_cast<double>(Resident()) / kMiB;
