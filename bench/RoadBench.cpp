@@ -37,8 +37,6 @@
 #include "object/Tessmoor.h"
 #include "object/TessmoorClassDesc.h"
 #include "render/render_app.h"
-#include "win/controls.h"
-#include "win/event_log.h"
 #include "win/win_system.h"
 
 using namespace Cobblane;
@@ -153,23 +151,26 @@ Road BuildScene(int side, int copies, bool multithread) {
 
 using Clock = std::chrono::steady_clock;
 
-// When the group bar became full (the last dart, or the group's end when the
-// engine expected fewer), when OK became enabled, and when Generate returned.
+// When the last copy was reported (the status line shows the group limit),
+// when OK became enabled, and when Generate returned.
 struct GenerateMoments {
-    Clock::time_point barFull, okEnabled, end;
+    Clock::time_point lastCopy, okEnabled, end;
 };
 
 // Generate through the progress dialog, the user pressing OK once it is
-// enabled; false when the run did not end with its result taken.
+// enabled; false when the run did not end with its result taken. The run
+// must reach the group limit, a multiple of 10 (the count reported every
+// tenth copy), or the script waits for ever.
 bool GenerateAndTakeIt(Road& road, GenerateMoments* moments = nullptr) {
-    constexpr int kGroupBar = 1101;
-    constexpr size_t kGroupBarSteps = 1000;
-    WinStandIn::ResetEventLog();
+    constexpr int kStatusText = 1105;
+    const Group& group = *road.object->groups[0];
+    const std::wstring full =
+        L"Group " + group.name + L" - Total model count: " + std::to_wstring(group.limit);
     GenerateMoments noted;
     Driver::ScriptedUser user;
     user.OnDialog(120)
-        .WaitForMessages(kGroupBar, PBM_STEPIT, kGroupBarSteps)
-        .Do("note the full bar", [&](HWND) { return noted.barFull = Clock::now(), true; })
+        .WaitUntilText(kStatusText, full)
+        .Do("note the last copy", [&](HWND) { return noted.lastCopy = Clock::now(), true; })
         .WaitUntilEnabled(IDOK)
         .Do("note OK", [&](HWND) { return noted.okEnabled = Clock::now(), true; })
         .Click(IDOK);
@@ -231,10 +232,10 @@ void Generate(benchmark::State& state) {
             state.SkipWithError("Generate did not take its result");
     }
     MemoryCounters(state, probe);
-    // The phases after the last dart: from the full group bar to OK (the
-    // job's last steps), and from OK to Generate's return (the result taken).
-    state.counters["after_bar_s"] = Seconds(moments.barFull, moments.end);
-    state.counters["to_ok_s"] = Seconds(moments.barFull, moments.okEnabled);
+    // The phases after the last dart: from the last copy to OK (the job's
+    // last steps), and from OK to Generate's return (the result taken).
+    state.counters["after_last_copy_s"] = Seconds(moments.lastCopy, moments.end);
+    state.counters["to_ok_s"] = Seconds(moments.lastCopy, moments.okEnabled);
     state.counters["apply_s"] = Seconds(moments.okEnabled, moments.end);
     // What the process holds once the result is taken, and how much of it
     // came with the run (the scene was built before).
