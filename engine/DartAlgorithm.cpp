@@ -470,6 +470,10 @@ void DartAlgorithm::ComputeAreas() {
     results.reserve(count);
     for (DartArea* area : areaPointers)
         results.insert(results.end(), area->results.begin(), area->results.end());
+    // The grid serves only the remainder pass: when the areas reached the
+    // group limit (or the remainder has nothing to throw at), its darts fail
+    // before they read a cell, so the records need not be copied.
+    if (IsCancelled() || !DartCanSucceed(remainderArea)) return;
     for (DartArea* area : areaPointers)
         for (const CellKey& key : area->grid.OwnKeys())
             area->grid.VisitOwnCell(key, [&](const CellRecord& record) {
