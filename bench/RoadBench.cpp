@@ -37,6 +37,7 @@
 #include "object/Tessmoor.h"
 #include "object/TessmoorClassDesc.h"
 #include "render/render_app.h"
+#include "win/user_input.h"
 #include "win/win_system.h"
 
 using namespace Cobblane;
@@ -96,6 +97,9 @@ void AttachModules() {
                                                 COBBLANE_SOURCE_DIR "/resources/Tessmoor.rc"));
         ClassDirectory::AddClass(GetTessmoorClassDesc());
         ClassDirectory::AddClass(GetGlimwellClassDesc());
+        // The stand-in's dialog gives up after 10 s without a message, which
+        // a loaded machine can exceed in a run's quiet phases; a host waits.
+        WinStandIn::SetWatchdogTimeout(std::chrono::minutes(10));
         return true;
     }();
     (void)attached;
