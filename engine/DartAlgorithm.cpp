@@ -387,7 +387,11 @@ bool DartAlgorithm::Compute() {
             // Out of memory ends the pass; what was placed stays.
         }
         try {
-            results.insert(results.end(), area.results.begin(), area.results.end());
+            // Single-threaded, the remainder holds every result: they move.
+            if (results.empty())
+                results.swap(area.results);
+            else
+                results.insert(results.end(), area.results.begin(), area.results.end());
         } catch (const std::bad_alloc&) {
             // The engine reports no errors: without room, the remainder pass's
             // samples are dropped and the group keeps what the areas placed.
@@ -461,8 +465,15 @@ void DartAlgorithm::ComputeAreas() {
             // and the other areas go on.
         }
     });
+    size_t count = results.size();
+    for (const DartArea* area : areaPointers) count += area->results.size();
+    results.reserve(count);
     for (DartArea* area : areaPointers)
         results.insert(results.end(), area->results.begin(), area->results.end());
+    // The grid serves only the remainder pass: when the areas reached the
+    // group limit (or the remainder has nothing to throw at), its darts fail
+    // before they read a cell, so the records need not be copied.
+    if (IsCancelled() || !DartCanSucceed(remainderArea)) return;
     for (DartArea* area : areaPointers)
         for (const CellKey& key : area->grid.OwnKeys())
             area->grid.VisitOwnCell(key, [&](const CellRecord& record) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #include "DistributionParameters.h"
@@ -35,6 +36,9 @@ public:
     void SetCancel();
     void ClearCancel();
     const std::vector<Sample>& GetResults() const { return results; }
+    // Moves the last Compute's samples out: Commit then makes none of them
+    // obstacles, for a caller that generates no later group.
+    std::vector<Sample> TakeResults() { return std::exchange(results, {}); }
     double GetLargestRadius() const { return largestRadius; }
     void SetMesh(const Mesh* target) { mesh = target; }
     void SetProgress(IReportProgress* sink) { progress = sink; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Cobblane {
 
@@ -14,36 +15,53 @@ using DistributionLibrary::SetChoice;
 namespace {
 
 // Picks the j-th of the indices still in the work list, in increasing order,
-// in logarithmic time: a Fenwick tree over presence counts.
+// in logarithmic time: one presence bit per index, 64 to a word, and a
+// Fenwick tree over the words' counts. The tree is 64 times smaller than one
+// over the indices and stays in cache, where a million draws over a tree per
+// index waited for memory at every step.
 class RemainingIndices {
 public:
-    explicit RemainingIndices(size_t count) : tree(count + 1, 0) {
-        for (size_t i = 1; i <= count; ++i) {
-            tree[i] += 1;
+    explicit RemainingIndices(size_t count)
+        : words((count + 63) / 64, ~uint64_t(0)), tree(words.size() + 1, 0) {
+        if (count % 64 != 0) words.back() = (uint64_t(1) << (count % 64)) - 1;
+        for (size_t i = 1; i < tree.size(); ++i) {
+            tree[i] += static_cast<uint32_t>(__builtin_popcountll(words[i - 1]));
             const size_t parent = i + (i & (~i + 1));
-            if (parent <= count) tree[parent] += tree[i];
+            if (parent < tree.size()) tree[parent] += tree[i];
         }
-        for (top = 1; top * 2 <= count; top *= 2) {
+        for (top = 1; top * 2 < tree.size(); top *= 2) {
         }
     }
 
     // Removes and returns the j-th remaining index (0-based).
     size_t Take(size_t j) {
-        size_t position = 0;
-        size_t rest = j + 1;
+        size_t word = 0;
+        size_t rest = j;
         for (size_t step = top; step > 0; step /= 2) {
-            const size_t next = position + step;
-            if (next < tree.size() && tree[next] < rest) {
-                position = next;
+            const size_t next = word + step;
+            if (next < tree.size() && tree[next] <= rest) {
+                word = next;
                 rest -= tree[next];
             }
         }
-        for (size_t i = position + 1; i < tree.size(); i += i & (~i + 1)) tree[i] -= 1;
-        return position;
+        for (size_t i = word + 1; i < tree.size(); i += i & (~i + 1)) tree[i] -= 1;
+        uint64_t& bits = words[word];
+        size_t bit = 0;
+        for (;; bit += 8) {
+            const auto inByte = static_cast<size_t>(__builtin_popcountll((bits >> bit) & 0xFF));
+            if (rest < inByte) break;
+            rest -= inByte;
+        }
+        uint64_t left = bits >> bit;
+        for (; rest > 0; --rest) left &= left - 1;
+        bit += static_cast<size_t>(__builtin_ctzll(left));
+        bits &= ~(uint64_t(1) << bit);
+        return word * 64 + bit;
     }
 
 private:
-    std::vector<size_t> tree;
+    std::vector<uint64_t> words;
+    std::vector<uint32_t> tree;
     size_t top = 1;
 };
 
@@ -80,6 +98,16 @@ void AlgorithmWorkerThread::SetInputs(INode* target_, DistributionLibrary::IAlgo
     // The worker and the engine's area threads must not call into the host
     // scene: the textures become plain copies here, on the UI thread.
     LoadTextureSources();
+}
+
+void AlgorithmWorkerThread::TakeResult(
+    std::vector<std::unique_ptr<Group>>& groupsOut, DistributionLibrary::Mesh& meshOut,
+    std::vector<ModelRecord>& recordsOut,
+    std::vector<DistributionLibrary::ModelFootprint>& footprintsOut) {
+    groupsOut = std::exchange(groups, {});
+    meshOut = std::exchange(mesh, {});
+    recordsOut = std::exchange(records, {});
+    footprintsOut = std::exchange(footprints, {});
 }
 
 void AlgorithmWorkerThread::SetControls(HWND okButton_, HWND dialog_, HWND statusText,
@@ -169,6 +197,12 @@ void AlgorithmWorkerThread::Run() {
     const int32_t generated = ClearOrKeepSamples();
     progress.SetGroupCount(generated);
 
+    // No group after the last one generated reads its copies as obstacles:
+    // they move into the group instead of being copied.
+    const Group* lastGenerated = nullptr;
+    for (const std::unique_ptr<Group>& group : groups)
+        if (group->enabled && !group->frozen) lastGenerated = group.get();
+
     int32_t ordinal = 0;
     int64_t total = 0;
     for (const std::unique_ptr<Group>& group : groups) {
@@ -182,8 +216,16 @@ void AlgorithmWorkerThread::Run() {
         }
         algorithm->Prepare();
         algorithm->Compute();
-        const std::vector<Sample>& results = algorithm->GetResults();
-        group->samples.insert(group->samples.end(), results.begin(), results.end());
+        std::vector<Sample>& samples = group->samples;
+        if (group.get() == lastGenerated && samples.empty()) {
+            samples = algorithm->TakeResults();
+        } else if (group.get() == lastGenerated) {
+            std::vector<Sample> results = algorithm->TakeResults();
+            samples.insert(samples.end(), results.begin(), results.end());
+        } else {
+            const std::vector<Sample>& results = algorithm->GetResults();
+            samples.insert(samples.end(), results.begin(), results.end());
+        }
         group->maxRadius = std::max(group->maxRadius, algorithm->GetLargestRadius());
         total += static_cast<int64_t>(group->samples.size());
         DrawDisplayOrder(group->samples.size(), group->displayOrder);

@@ -85,6 +85,11 @@ public:
     const std::vector<DistributionLibrary::ModelFootprint>& Footprints() const {
         return footprints;
     }
+    // Moves the run's groups, mesh, records and footprints out, for a job
+    // that is deleted next; the job keeps empty lists.
+    void TakeResult(std::vector<std::unique_ptr<Group>>& groupsOut,
+                    DistributionLibrary::Mesh& meshOut, std::vector<ModelRecord>& recordsOut,
+                    std::vector<DistributionLibrary::ModelFootprint>& footprintsOut);
 
 private:
     // One loaded texture per (sub-texmap, invert) that a generated group uses.

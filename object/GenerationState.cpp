@@ -139,6 +139,55 @@ void SetObjectOffset(INode* node, const Matrix3& r) {
                                        QuatFromRotation(axes)));
 }
 
+// The records of kept samples come first in the run's lists (keptCount of
+// them). A kept record whose model (its node, from the same source) the run
+// loaded again gives way to the run's record: the kept samples take the run's
+// index, the kept copy is dropped and the indices after it close up, in the
+// samples of the kept groups and in the model map alike.
+void MergeKeptRecords(size_t keptCount, std::vector<ModelRecord>& records,
+                      std::vector<DistributionLibrary::ModelFootprint>& footprints,
+                      std::map<ModelKey, int32_t>& modelMap,
+                      const std::vector<Group*>& keptGroups) {
+    const auto sameModel = [](const ModelRecord& a, const ModelRecord& b) {
+        return a.node == b.node && a.fromLibrary == b.fromLibrary &&
+               a.libraryIndex == b.libraryIndex;
+    };
+    // For each record, the record it becomes before the lists close up.
+    std::vector<size_t> target(records.size());
+    bool anyMerged = false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        target[i] = i;
+        if (i >= keptCount || records[i].node == nullptr) continue;
+        for (size_t j = keptCount; j < records.size(); ++j)
+            if (sameModel(records[i], records[j])) {
+                target[i] = j;
+                anyMerged = true;
+                break;
+            }
+    }
+    if (!anyMerged) return;
+
+    std::vector<int32_t> newIndex(records.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (target[i] != i) continue;
+        newIndex[i] = static_cast<int32_t>(kept);
+        if (kept != i) {
+            records[kept] = std::move(records[i]);
+            footprints[kept] = std::move(footprints[i]);
+        }
+        ++kept;
+    }
+    for (size_t i = 0; i < target.size(); ++i) newIndex[i] = newIndex[target[i]];
+    records.resize(kept);
+    footprints.resize(kept);
+
+    for (auto& entry : modelMap) entry.second = newIndex[static_cast<size_t>(entry.second)];
+    for (Group* group : keptGroups)
+        for (DistributionLibrary::Sample& sample : group->samples)
+            if (sample.model >= 0) sample.model = newIndex[static_cast<size_t>(sample.model)];
+}
+
 }  // namespace
 
 void Tessmoor::Generate(bool onlyDeletedAreas) {
@@ -171,8 +220,10 @@ void Tessmoor::Generate(bool onlyDeletedAreas) {
     std::vector<DistributionLibrary::ModelFootprint> runFootprints;
     std::map<ModelKey, int32_t> modelMap;
     std::map<int32_t, int32_t> remap;
+    std::vector<Group*> keptGroups;
     for (const std::unique_ptr<Group>& copy : copies) {
         if (!copy->enabled || !(copy->frozen || onlyDeletedAreas)) continue;
+        keptGroups.push_back(copy.get());
         for (DistributionLibrary::Sample& sample : copy->samples) {
             const int32_t old = sample.model;
             if (old < 0 || static_cast<size_t>(old) >= models.records.size() ||
@@ -200,6 +251,7 @@ void Tessmoor::Generate(bool onlyDeletedAreas) {
         ShowErrorMessage(L"Error", L"No models selected. Generating cancelled.");
         return;
     }
+    MergeKeptRecords(remap.size(), runRecords, runFootprints, modelMap, keptGroups);
 
     DistributionLibrary::Mesh mesh;
     if (onlyDeletedAreas) {
@@ -215,8 +267,9 @@ void Tessmoor::Generate(bool onlyDeletedAreas) {
     // into it through the object transform, offset included.
     const Matrix3 inverseTargetTM = Inverse(ComputeObjectTM(target.node));
 
+    generation.algorithm = std::make_unique<DistributionLibrary::DartAlgorithm>();
     generation.job = std::make_unique<AlgorithmWorkerThread>();
-    generation.job->SetInputs(target.node, &generation.algorithm, std::move(mesh),
+    generation.job->SetInputs(target.node, generation.algorithm.get(), std::move(mesh),
                               generation.options, std::move(runRecords), std::move(runFootprints),
                               std::move(modelMap), std::move(copies), inverseTargetTM,
                               onlyDeletedAreas, deletion.deletedTriangles);
@@ -298,14 +351,12 @@ void Tessmoor::ApplyGenerationResult(bool ok) {
         // The groups are replaced: whatever was kept per group goes with them.
         for (const GroupEntry& entry : groups) ForgetGroupEdits(entry.id);
         groups.clear();
-        for (const std::unique_ptr<Group>& group : job->Groups())
-            AdoptGroup(std::make_unique<Group>(*group));
-        generation.distributionMesh = job->GetMesh();
-
+        // The job is deleted below: what it made moves into the object.
+        std::vector<std::unique_ptr<Group>> made;
         for (int32_t i = 0; i < static_cast<int32_t>(models.records.size()); ++i)
             SetModelNode(i, nullptr);
-        models.records = job->Records();
-        models.footprints = job->Footprints();
+        job->TakeResult(made, generation.distributionMesh, models.records, models.footprints);
+        for (std::unique_ptr<Group>& group : made) AdoptGroup(std::move(group));
         models.nodeSlots.assign(models.records.size(), nullptr);
         for (int32_t i = 0; i < static_cast<int32_t>(models.records.size()); ++i) {
             INode* node = models.records[static_cast<size_t>(i)].node;
@@ -370,6 +421,7 @@ void Tessmoor::ApplyGenerationResult(bool ok) {
     theGeneratingProgressDialogProc.SetScatterObject(nullptr);
     if (job != nullptr) job->Join();
     generation.job.reset();
+    generation.algorithm.reset();
 }
 
 }  // namespace Cobblane

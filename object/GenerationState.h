@@ -19,8 +19,10 @@ struct GenerationState {
     bool hasResult = false;
     // The target mesh of the last generation, in the target's object space.
     DistributionLibrary::Mesh distributionMesh;
-    // The engine every generation of this object runs; the job borrows it.
-    DistributionLibrary::DartAlgorithm algorithm;
+    // The engine of the running generation; the job borrows it. Made for
+    // each run and dropped with its job, so that its grids and buffers do not
+    // stay with the object after the run.
+    std::unique_ptr<DistributionLibrary::DartAlgorithm> algorithm;
     // The running generation; Generate makes it, applying its result ends it.
     std::unique_ptr<AlgorithmWorkerThread> job;
 };

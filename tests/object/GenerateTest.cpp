@@ -18,6 +18,7 @@
 #include "fixtures/SpacingCheck.h"
 #include "host/host_app.h"
 #include "host/scene_file.h"
+#include "object/Conversion.h"
 #include "object/NodeHelpers.h"
 #include "object/Tessmoor.h"
 #include "settings/ModelLibrary.h"
@@ -433,6 +434,79 @@ TEST_F(GenerateTest, RegenerateFillsOnlyTheDeletedArea) {
     const fixtures::SpacingReport spacing = fixtures::checkSpacing(result.samples, kDistance);
     EXPECT_EQ(spacing.violations, 0u) << "closest pair at " << spacing.closest;
     EXPECT_TRUE(obj->deletion.deletedTriangles.empty());
+}
+
+// The models of one object, each named once: the records, and the meshes
+// Convert to Mesh makes by model.
+void ExpectOneRecordAndMeshPerModel(Tessmoor& obj, const std::set<std::wstring>& models,
+                                    const std::string& when) {
+    std::multiset<std::wstring> recorded;
+    for (const ModelRecord& record : obj.models.records) recorded.insert(record.name);
+    EXPECT_EQ(recorded, std::multiset<std::wstring>(models.begin(), models.end())) << when;
+    for (const GroupEntry& entry : obj.groups)
+        for (const DistributionLibrary::Sample& s : entry->samples)
+            ASSERT_TRUE(s.model >= 0 && static_cast<size_t>(s.model) < obj.models.records.size())
+                << when << ": a sample names model " << s.model;
+    std::vector<ConvertedMesh> meshes;
+    ASSERT_TRUE(obj.BuildConvertedMeshes(meshes, false, true, L"Scatter", 0)) << when;
+    std::multiset<std::wstring> names;
+    for (const ConvertedMesh& m : meshes) names.insert(m.name);
+    EXPECT_EQ(names.size(), models.size()) << when;
+    EXPECT_EQ(std::set<std::wstring>(names.begin(), names.end()).size(), names.size())
+        << when << ": two meshes of one name";
+}
+
+TEST_F(GenerateTest, RegeneratingKeepsOneRecordPerModel) {
+    AddGround();
+    GenerateAndTakeIt(false);
+    ExpectOneRecordAndMeshPerModel(*obj, {L"Rock"}, "after Generate");
+
+    // Two strips of the square emptied and refilled, one after the other.
+    for (const float edge : {-10.0f, 10.0f}) {
+        SelectionVolume strip;
+        strip.orthographic = true;
+        strip.origin = Point3(0, 0, 100);
+        strip.direction = Point3(0, 0, -1);
+        strip.planes.push_back({Point3(edge, 0, 0), Point3(-1, 0, 0)});
+        const std::string when = "after regenerating left of x = " + std::to_string(edge);
+        ASSERT_TRUE(obj->BeginSampleDeletion());
+        ASSERT_TRUE(obj->DeleteSamplesInVolume(strip));
+        ASSERT_TRUE(obj->CommitDeletions());
+        ASSERT_TRUE(obj->SetGroupFrozen(0, false));
+        const size_t before = obj->groups[0]->samples.size();
+        GenerateAndTakeIt(true);
+        ASSERT_GT(obj->groups[0]->samples.size(), before) << when;
+        ExpectOneRecordAndMeshPerModel(*obj, {L"Rock"}, when);
+        const fixtures::SpacingReport spacing =
+            fixtures::checkSpacing(obj->groups[0]->samples, kDistance);
+        EXPECT_EQ(spacing.violations, 0u) << when << ": closest pair at " << spacing.closest;
+    }
+}
+
+TEST_F(GenerateTest, AFrozenGroupSharesTheRecordOfAModelTheRunAlsoUses) {
+    NewLayer(L"Rocks", L"Boulder");
+    AddGround();
+    obj->RefreshAllModelSources();
+    Choose(*obj->groups[0], L"Rocks", L"Boulder");
+    obj->groups[0]->modelSets[PreloadedSets][0].enabled = false;
+    GenerateAndTakeIt(false);
+    ASSERT_GT(obj->groups[0]->samples.size(), 0u);
+    const std::multiset<Position> frozen = Positions(*obj->groups[0]);
+
+    ASSERT_TRUE(obj->SetGroupFrozen(0, true));
+    Group& second = *obj->AddGroup();
+    obj->RefreshAllModelSources();
+    Choose(second, L"Rocks", L"Boulder");
+    second.modelSets[PreloadedSets][0].enabled = false;
+    second.seed = 5;
+    GenerateAndTakeIt(false);
+    GenerateAndTakeIt(false);
+
+    EXPECT_EQ(Positions(*obj->groups[0]), frozen);
+    EXPECT_GT(obj->groups[1]->samples.size(), 0u);
+    ExpectOneRecordAndMeshPerModel(*obj, {L"Boulder"}, "after two runs beside a frozen group");
+    for (const GroupEntry& entry : obj->groups)
+        for (const DistributionLibrary::Sample& s : entry->samples) ASSERT_EQ(s.model, 0);
 }
 
 // Groups that came to list the scene's layers in different orders: each copy
