@@ -138,6 +138,7 @@ void ExportMatrices(benchmark::State& state) {
 BENCHMARK(ConvertToMeshPerModel)
     ->RangeMultiplier(2)
     ->Range(12500, 100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 // Every run adds its nodes to the scene, so the runs are few.
@@ -162,6 +163,7 @@ BENCHMARK(CloseConvertedScene)
 BENCHMARK(ExportMatrices)
     ->RangeMultiplier(2)
     ->Range(12500, 100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(ConvertToMeshPerModel)

@@ -73,13 +73,16 @@ void DisplayItemsEdged(benchmark::State& state) { BuildDisplayItems(state, true)
 }  // namespace
 
 BENCHMARK(DisplayItems)
-    ->RangeMultiplier(2)
-    ->Range(25000, 200000)
+    ->Arg(62500)
+    ->Arg(250000)
+    ->Arg(1000000)
+    ->Arg(4000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(DisplayItemsEdged)
-    ->RangeMultiplier(2)
-    ->Range(25000, 200000)
+    ->Arg(62500)
+    ->Arg(250000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(DisplayItems)->Name("Smoke/DisplayItems")->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -68,6 +68,7 @@ BENCHMARK(InstancerFrame)
 BENCHMARK(InstancerFrame)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
+    ->Arg(4000000)
     ->MeasureProcessCPUTime()
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
