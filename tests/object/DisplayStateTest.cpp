@@ -583,6 +583,8 @@ TEST_F(DisplayStateTest, KeptTransformsDrawWhatBuildingThemAfreshDrew) {
         std::shuffle(group.displayOrder.begin(), group.displayOrder.end(), random);
     }
     obj->groups[1]->displayOrder[7] = 99999;  // names no sample
+    // Named twice, as a damaged order from a file may: drawn twice.
+    obj->groups[1]->displayOrder[8] = obj->groups[1]->displayOrder[3];
     obj->groups[2]->visible = false;
 
     UpdateNodeContext nodeContext;
