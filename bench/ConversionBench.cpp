@@ -4,12 +4,14 @@
 // Samples are spread over 4 groups and 8 scene models of 12 to 19 triangles.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchScatter.h"
@@ -123,12 +125,27 @@ void CloseConvertedScene(benchmark::State& state) {
     SetCounters(state, samples);
 }
 
+// User and system CPU time of the process so far, in milliseconds.
+std::pair<double, double> ProcessTimes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
+// user_ms and sys_ms split the CPU time of an export: formatting in the
+// process, the file's pages in the kernel.
 void ExportMatrices(benchmark::State& state) {
     const int64_t samples = state.range(0);
     Tessmoor* obj = ScatterWith(samples);
     const std::string path = "/tmp/object_bench_export_" + std::to_string(::getpid()) + ".txt";
+    const auto before = ProcessTimes();
     for (auto _ : state)
         if (!obj->ExportMatrices(Utf8ToWide(path))) state.SkipWithError("the file was not written");
+    const auto after = ProcessTimes();
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["user_ms"] = (after.first - before.first) / runs;
+    state.counters["sys_ms"] = (after.second - before.second) / runs;
     std::remove(path.c_str());
     SetCounters(state, samples);
 }
@@ -138,6 +155,7 @@ void ExportMatrices(benchmark::State& state) {
 BENCHMARK(ConvertToMeshPerModel)
     ->RangeMultiplier(2)
     ->Range(12500, 100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 // Every run adds its nodes to the scene, so the runs are few.
@@ -162,6 +180,7 @@ BENCHMARK(CloseConvertedScene)
 BENCHMARK(ExportMatrices)
     ->RangeMultiplier(2)
     ->Range(12500, 100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(ConvertToMeshPerModel)

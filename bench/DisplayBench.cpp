@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <numeric>
@@ -45,7 +46,11 @@ Tessmoor* ScatterWith(int64_t samples) {
     return obj;
 }
 
-void BuildDisplayItems(benchmark::State& state, bool edges) {
+// Builds the display items after a change of the keep bits, unless `redraw`
+// is set: a redraw with nothing changed since the last update reuses the
+// kept transforms. first_ms is the object's first build (wall time), which
+// also takes the memory that later builds reuse.
+void BuildDisplayItems(benchmark::State& state, bool edges, bool redraw) {
     const int64_t samples = state.range(0);
     std::unique_ptr<Tessmoor, void (*)(Tessmoor*)> obj(ScatterWith(samples),
                                                        [](Tessmoor* o) { o->DeleteThis(); });
@@ -53,7 +58,18 @@ void BuildDisplayItems(benchmark::State& state, bool edges) {
     display.SetShowEdges(edges);
     UpdateNodeContext nodeContext;
     size_t items = 0;
+    // The first build, which also takes the memory that later builds reuse.
+    {
+        RenderItemHandleArray container;
+        const auto start = std::chrono::steady_clock::now();
+        obj->UpdateInstanceRenderItems(display, nodeContext, container);
+        state.counters["first_ms"] = std::chrono::duration<double, std::milli>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count();
+    }
     for (auto _ : state) {
+        // As a delete action changes the keep bits.
+        if (!redraw) ++obj->deletion.keepBitsRevision;
         RenderItemHandleArray container;
         if (!obj->UpdateInstanceRenderItems(display, nodeContext, container))
             state.SkipWithError("the display update failed");
@@ -67,21 +83,29 @@ void BuildDisplayItems(benchmark::State& state, bool edges) {
                            benchmark::Counter::kIsRate);
 }
 
-void DisplayItems(benchmark::State& state) { BuildDisplayItems(state, false); }
-void DisplayItemsEdged(benchmark::State& state) { BuildDisplayItems(state, true); }
+void DisplayItems(benchmark::State& state) { BuildDisplayItems(state, false, false); }
+void DisplayItemsEdged(benchmark::State& state) { BuildDisplayItems(state, true, false); }
+void DisplayItemsRedraw(benchmark::State& state) { BuildDisplayItems(state, false, true); }
 
 }  // namespace
 
 BENCHMARK(DisplayItems)
-    ->RangeMultiplier(2)
-    ->Range(25000, 200000)
+    ->Arg(62500)
+    ->Arg(250000)
+    ->Arg(1000000)
+    ->Arg(4000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(DisplayItemsEdged)
-    ->RangeMultiplier(2)
-    ->Range(25000, 200000)
+    ->Arg(62500)
+    ->Arg(250000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(DisplayItemsRedraw)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(DisplayItems)->Name("Smoke/DisplayItems")->Arg(2000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

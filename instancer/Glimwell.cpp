@@ -1,5 +1,7 @@
 #include "instancer/Glimwell.h"
 
+#include <utility>
+
 #include "instancer/GlimwellClassDesc.h"
 #include "instancer/GlimwellCreateCallBack.h"
 #include "instancer/GlimwellResources.h"
@@ -104,6 +106,11 @@ bool Glimwell::SetModelNodes(const std::vector<INode*>& nodes) {
 
 bool Glimwell::SetInstances(const std::vector<InstanceRecord>& instances) {
     instances_ = instances;
+    return true;
+}
+
+bool Glimwell::SetInstances(std::vector<InstanceRecord>&& instances) {
+    instances_ = std::move(instances);
     return true;
 }
 

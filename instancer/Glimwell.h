@@ -80,6 +80,8 @@ public:
     // The last hand-off, copied for the caller.
     virtual std::vector<INode*> CopyModelNodes();
     virtual std::vector<InstanceRecord> CopyInstances();
+    // The last hand-off's records themselves, which each frame reads.
+    const std::vector<InstanceRecord>& Instances() const { return instances_; }
 
     // Render-object part.
     int init(const ObjectState& os, INode* node, VUtils::VRayCore* core) override;
@@ -88,9 +90,10 @@ public:
                                                int renderID) override;
     void deleteRenderInstance(VUtils::VRenderInstance* inst) override;
 
-    // The hand-off: both copy what they are given.
+    // The hand-off: the first two copy what they are given, the third keeps it.
     bool SetModelNodes(const std::vector<INode*>& nodes) override;
     bool SetInstances(const std::vector<InstanceRecord>& instances) override;
+    bool SetInstances(std::vector<InstanceRecord>&& instances) override;
 
 protected:
     void SetReference(int i, RefTargetHandle target) override;

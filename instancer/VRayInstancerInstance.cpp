@@ -185,7 +185,10 @@ void VRayInstancerInstance::renderEnd(VUtils::VRayCore* core) {
 }
 
 void VRayInstancerInstance::BuildInstanceList() {
-    const std::vector<InstanceRecord> records = object_->CopyInstances();
+    // Read where they lie: a frame's copy of a million records would be
+    // tens of megabytes for nothing.
+    const std::vector<InstanceRecord>& records = object_->Instances();
+    subInstances_.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         // The twelve floats only: the flags word is the sender's business.
         const VUtils::Transform tm = ToTransform(records[i].transform);
@@ -209,14 +212,20 @@ void VRayInstancerInstance::AddSubInstance(const VUtils::Transform& open,
 }
 
 void VRayInstancerInstance::CreateSubInstances(TimeValue t, VUtils::VRayCore* core) {
-    // The placement goes to the slot of the thread that creates the instances,
-    // which is the slot their frameBegin reads.
-    VUtils::ThreadIndexProvider* provider = core ? core->getThreadIndexProvider() : nullptr;
-    const int threadIndex = provider ? provider->getThreadIndex() : -1;
     CallRenderBeginFrameBegin create(*this, t, core, parentTM_, VUtils::getRenderGlobalContext2(),
                                      GetINode());
-    for (size_t i = 0; i < subInstances_.size(); ++i)
-        create.process(static_cast<int>(i), threadIndex);
+    const int count = static_cast<int>(subInstances_.size());
+    // A large frame is made on all render threads; each placement goes to
+    // the slot of the thread that creates the instance, the slot its
+    // frameBegin reads. A smaller one is made in record order on the calling
+    // thread: threads would save only milliseconds there.
+    if (core && core->getNumThreads() > 1 && count >= kParallelCreation) {
+        create.run(count, *core);
+        return;
+    }
+    VUtils::ThreadIndexProvider* provider = core ? core->getThreadIndexProvider() : nullptr;
+    const int threadIndex = provider ? provider->getThreadIndex() : -1;
+    for (int i = 0; i < count; ++i) create.process(i, threadIndex);
 }
 
 void VRayInstancerInstance::DeleteSubInstances(VUtils::VRayCore* core) {

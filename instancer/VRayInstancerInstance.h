@@ -3,7 +3,8 @@
 // render instance per usable instance record, placed by the record's
 // transform through a parent transform installed on the core while they are
 // made; at frame end it deletes them; at render end it releases the model
-// render objects it owns. Its own geometry is empty. Everything runs in
+// render objects it owns. Its own geometry is empty. The sub instances of a
+// large frame are made on all render threads; everything else runs in
 // series on the calling thread.
 #pragma once
 
@@ -105,6 +106,9 @@ public:
     // The scattering function of the node's material; null without one.
     VUtils::BSDFSampler* newBSDF(const VUtils::VRayContext& rc, int flags) override;
     void deleteBSDF(const VUtils::VRayContext& rc, VUtils::BSDFSampler* bsdf) override;
+
+    // Frames with at least this many sub instances make them on all render threads.
+    static constexpr int kParallelCreation = 16384;
 
 private:
     friend class CallRenderBeginFrameBegin;

@@ -193,6 +193,8 @@ void Tessmoor::RescaleWorldUnits(float f) {
     display.iconSize *= f;
     display.iconCorner = display.iconCorner * f;
     BuildIconMesh();
+    // The samples moved in place, where the shown transforms cannot see it.
+    display.shownInstances = ShownInstances();
 }
 
 }  // namespace Cobblane

@@ -32,11 +32,18 @@ static_assert(offsetof(InstanceRecord, modelIndex) == 0 && offsetof(InstanceReco
               "InstanceRecord is the model index, then the transform");
 
 // Implemented by the instancer's object. The callee copies the vectors it is
-// given and never grows, shrinks or frees them; results are true.
+// given and never grows, shrinks or frees them, except a vector of instances
+// handed over to keep (the third slot, after the two that read); results are
+// true.
 class CommonRenderInterface {
 public:
     virtual bool SetModelNodes(const std::vector<INode*>& nodes) = 0;
     virtual bool SetInstances(const std::vector<InstanceRecord>& instances) = 0;
+    // Takes the records over instead of copying them: a million copies are
+    // tens of megabytes. An instancer that cannot keep them copies them.
+    virtual bool SetInstances(std::vector<InstanceRecord>&& instances) {
+        return SetInstances(static_cast<const std::vector<InstanceRecord>&>(instances));
+    }
 
 protected:
     // Objects are deleted through their own classes, never through this interface.

@@ -14,25 +14,43 @@ namespace Cobblane {
 namespace {
 
 // Channel mp of mesh's faces, placed from face `first` and texture vertex
-// t0 of into on; a mesh without the channel gives its faces one texture
-// vertex at the origin, as the host's join does.
-void AppendChannel(Mesh& into, const Mesh& mesh, int mp, int first) {
+// t0 of into on, into texture vertices already there; a mesh without the
+// channel gives its faces one texture vertex at the origin, as the host's
+// join does. Returns the texture vertices used.
+int CopyChannel(Mesh& into, const Mesh& mesh, int mp, int first, int t0) {
     const int faces = mesh.getNumFaces();
-    const int t0 = into.getNumMapVerts(mp);
     if (mesh.mapSupport(mp)) {
         const int count = mesh.getNumMapVerts(mp);
-        into.setNumMapVerts(mp, t0 + count);
         std::copy(mesh.mapVerts(mp), mesh.mapVerts(mp) + count, into.mapVerts(mp) + t0);
         const TVFace* from = mesh.mapFaces(mp);
         TVFace* to = into.mapFaces(mp) + first;
         for (int i = 0; i < faces; ++i)
             for (int k = 0; k < 3; ++k) to[i].t[k] = from[i].t[k] + static_cast<uint32_t>(t0);
-    } else if (faces > 0) {
-        into.setNumMapVerts(mp, t0 + 1);
-        into.mapVerts(mp)[t0] = Point3();
-        TVFace* to = into.mapFaces(mp) + first;
-        const auto origin = static_cast<uint32_t>(t0);
-        for (int i = 0; i < faces; ++i) to[i].setTVerts(origin, origin, origin);
+        return count;
+    }
+    if (faces == 0) return 0;
+    into.mapVerts(mp)[t0] = Point3();
+    TVFace* to = into.mapFaces(mp) + first;
+    const auto origin = static_cast<uint32_t>(t0);
+    for (int i = 0; i < faces; ++i) to[i].setTVerts(origin, origin, origin);
+    return 1;
+}
+
+// The texture vertices channel mp of mesh takes in a join.
+int ChannelVerts(const Mesh& mesh, int mp) {
+    if (mesh.mapSupport(mp)) return mesh.getNumMapVerts(mp);
+    return mesh.getNumFaces() > 0 ? 1 : 0;
+}
+
+// The vertices and faces of mesh, placed by tm (as they are for null), into
+// the room from vertex v0 and face f0 of into.
+void CopyVertsAndFaces(Mesh& into, const Mesh& mesh, const Matrix3* tm, int v0, int f0) {
+    for (int i = 0; i < mesh.getNumVerts(); ++i)
+        into.setVert(v0 + i, tm ? mesh.getVert(i) * *tm : mesh.getVert(i));
+    for (int i = 0; i < mesh.getNumFaces(); ++i) {
+        Face face = mesh.getFace(i);
+        for (uint32_t& v : face.v) v += static_cast<uint32_t>(v0);
+        into.getFace(f0 + i) = face;
     }
 }
 
@@ -80,18 +98,74 @@ void AppendMesh(Mesh& into, const Mesh& mesh, const Matrix3* tm) {
             into.mapVerts(mp)[0] = Point3();
         }
     }
-
     into.setNumVerts(v0 + mesh.getNumVerts());
-    for (int i = 0; i < mesh.getNumVerts(); ++i)
-        into.setVert(v0 + i, tm ? mesh.getVert(i) * *tm : mesh.getVert(i));
     into.setNumFaces(f0 + mesh.getNumFaces());
-    for (int i = 0; i < mesh.getNumFaces(); ++i) {
-        Face face = mesh.getFace(i);
-        for (uint32_t& v : face.v) v += static_cast<uint32_t>(v0);
-        into.getFace(f0 + i) = face;
+    CopyVertsAndFaces(into, mesh, tm, v0, f0);
+    for (int mp = 0; mp < channels; ++mp) {
+        if (!into.mapSupport(mp)) continue;
+        const int t0 = into.getNumMapVerts(mp);
+        into.setNumMapVerts(mp, t0 + ChannelVerts(mesh, mp));
+        CopyChannel(into, mesh, mp, f0, t0);
     }
-    for (int mp = 0; mp < channels; ++mp)
-        if (into.mapSupport(mp)) AppendChannel(into, mesh, mp, f0);
+}
+
+void MeshJoin::Add(const Mesh& mesh, const Matrix3* tm) {
+    parts_.push_back({&mesh, tm != nullptr, tm ? *tm : Matrix3()});
+}
+
+void MeshJoin::Add(const MeshJoin& other) {
+    parts_.insert(parts_.end(), other.parts_.begin(), other.parts_.end());
+}
+
+Mesh MeshJoin::Join() const {
+    // Where each channel starts (the first part that has it; the faces before
+    // share one texture vertex at the origin) and how many texture vertices
+    // it ends with, as appending part by part would leave them.
+    struct Channel {
+        size_t firstPart = 0;
+        int verts = 0;
+        bool on = false;
+    };
+    int verts = 0, faces = 0, channelCount = 0;
+    for (const Part& part : parts_) channelCount = std::max(channelCount, part.mesh->getNumMaps());
+    std::vector<Channel> channels(static_cast<size_t>(channelCount));
+    for (size_t p = 0; p < parts_.size(); ++p) {
+        const Mesh& mesh = *parts_[p].mesh;
+        for (int mp = 0; mp < channelCount; ++mp) {
+            Channel& channel = channels[static_cast<size_t>(mp)];
+            if (!channel.on && mesh.mapSupport(mp)) channel = {p, faces > 0 ? 1 : 0, true};
+            if (channel.on) channel.verts += ChannelVerts(mesh, mp);
+        }
+        verts += mesh.getNumVerts();
+        faces += mesh.getNumFaces();
+    }
+
+    Mesh joined;
+    joined.setNumVerts(verts);
+    joined.setNumFaces(faces);
+    for (int mp = 0; mp < channelCount; ++mp) {
+        const Channel& channel = channels[static_cast<size_t>(mp)];
+        if (!channel.on) continue;
+        joined.setMapSupport(mp, TRUE);
+        joined.setNumMapVerts(mp, channel.verts);
+    }
+
+    std::vector<int> used(static_cast<size_t>(channelCount), 0);
+    int v0 = 0, f0 = 0;
+    for (size_t p = 0; p < parts_.size(); ++p) {
+        const Mesh& mesh = *parts_[p].mesh;
+        CopyVertsAndFaces(joined, mesh, parts_[p].placed ? &parts_[p].tm : nullptr, v0, f0);
+        for (int mp = 0; mp < channelCount; ++mp) {
+            const Channel& channel = channels[static_cast<size_t>(mp)];
+            if (!channel.on || p < channel.firstPart) continue;
+            int& t = used[static_cast<size_t>(mp)];
+            if (p == channel.firstPart) t = f0 > 0 ? 1 : 0;
+            t += CopyChannel(joined, mesh, mp, f0, t);
+        }
+        v0 += mesh.getNumVerts();
+        f0 += mesh.getNumFaces();
+    }
+    return joined;
 }
 
 bool Tessmoor::BuildModelSampleLists(ModelSampleLists& lists) const {
@@ -123,48 +197,49 @@ bool Tessmoor::BuildConvertedMeshes(std::vector<ConvertedMesh>& out, bool byGrou
     }
 
     const std::wstring head = std::wstring(Text(ConfigText::MeshPrefix)) + L" " + prefix;
-    Mesh accumulator;
+    // The copies of each output mesh are gathered first and joined once.
+    MeshJoin all;
     // By model alone, each group's copies of a model go before the copies of
-    // the groups before it; the parts are kept per model and joined once at
-    // the end, last group first, which gives that order in linear time.
-    std::vector<std::vector<Mesh>> modelParts(modelCount);
+    // the groups before it.
+    std::vector<std::vector<MeshJoin>> modelParts(modelCount);
     for (size_t j = 0; j < groups.size(); ++j) {
         const GroupEntry& entry = groups[j];
         if (!entry->visible) continue;
+        MeshJoin group;
         for (size_t m = 0; m < modelCount; ++m) {
             const auto& list = lists[j][m];
             if (list.empty()) continue;
             const Mesh& modelMesh = models.records[m].mesh;
+            MeshJoin copies;
             for (size_t k : list) {
                 if (!IsSamplePresent(entry.id, k)) continue;
                 const Matrix3 tm = SampleMatrix(entry->samples[k]);
-                AppendMesh(accumulator, modelMesh, &tm);
+                copies.Add(modelMesh, &tm);
             }
-            if (byGroup && byModel) {
+            if (byGroup && byModel)
                 out.push_back({head + L" " + entry->name + L" " + ModelName(models.records[m]),
-                               std::move(accumulator)});
-                accumulator = Mesh();
-            } else if (byModel) {
-                modelParts[m].push_back(std::move(accumulator));
-                accumulator = Mesh();
-            }
+                               copies.Join()});
+            else if (byModel)
+                modelParts[m].push_back(std::move(copies));
+            else
+                group.Add(copies);
         }
-        if (byGroup && !byModel) {
-            out.push_back({head + L" " + entry->name, std::move(accumulator)});
-            accumulator = Mesh();
-        }
+        if (byGroup && !byModel)
+            out.push_back({head + L" " + entry->name, group.Join()});
+        else if (!byModel)
+            all.Add(group);
     }
     if (!byGroup) {
         if (byModel) {
             for (size_t m = 0; m < modelCount; ++m) {
                 if (modelParts[m].empty()) continue;
-                Mesh joined;
+                MeshJoin model;
                 for (auto part = modelParts[m].rbegin(); part != modelParts[m].rend(); ++part)
-                    AppendMesh(joined, *part, nullptr);
-                out.push_back({head + L" " + ModelName(models.records[m]), std::move(joined)});
+                    model.Add(*part);
+                out.push_back({head + L" " + ModelName(models.records[m]), model.Join()});
             }
         } else {
-            out.push_back({head, std::move(accumulator)});
+            out.push_back({head, all.Join()});
         }
     }
     return true;

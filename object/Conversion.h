@@ -24,7 +24,30 @@ using ModelSampleLists = std::vector<std::vector<std::vector<size_t>>>;
 // Appends mesh, transformed by tm (as it is for null), to into: the same
 // vertices, faces and map channels, in the same order, as joining the two
 // with the host's CombineMeshes (into first) would give, without copying
-// into. Joining n copies this way takes time linear in their total size.
+// into.
 void AppendMesh(Mesh& into, const Mesh& mesh, const Matrix3* tm);
+
+// Copies of meshes joined into one mesh, in the order they were added: the
+// same vertices, faces and map channels, in the same order, as appending them
+// one after the other to an empty mesh with AppendMesh. Join counts the parts
+// first and sizes the mesh once, so joining n copies copies each vertex and
+// face once.
+class MeshJoin {
+public:
+    // A copy of mesh placed by tm (as it is for null); mesh must outlive Join.
+    void Add(const Mesh& mesh, const Matrix3* tm);
+    // Every part of other, after the parts added so far.
+    void Add(const MeshJoin& other);
+    bool Empty() const { return parts_.empty(); }
+    Mesh Join() const;
+
+private:
+    struct Part {
+        const Mesh* mesh;
+        bool placed;
+        Matrix3 tm;
+    };
+    std::vector<Part> parts_;
+};
 
 }  // namespace Cobblane

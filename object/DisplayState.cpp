@@ -3,6 +3,7 @@
 // items that draw every shown sample as an instance of its model.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "object/NodeHelpers.h"
@@ -259,6 +260,100 @@ int32_t Tessmoor::ShownSampleCount(const Group& group) const {
     return static_cast<int32_t>(wanted);
 }
 
+void Tessmoor::UpdateShownInstances(const Matrix44& world, bool placeholders) {
+    const size_t modelCount = models.records.size();
+    ShownInstances::Key key;
+    key.groups.reserve(groups.size());
+    // Per group position: its keep bits while they are in force, else null.
+    std::vector<const std::vector<bool>*> keepBits(groups.size(), nullptr);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const GroupEntry& entry = groups[g];
+        if (deletion.deletionPending) {
+            auto it = deletion.keepBits.find(entry.id);
+            if (it != deletion.keepBits.end()) keepBits[g] = &it->second;
+        }
+        key.groups.push_back({entry.id, entry->visible, entry->samples.data(),
+                              entry->samples.size(), entry->displayOrder.data(),
+                              ShownSampleCount(*entry),
+                              keepBits[g] ? static_cast<int64_t>(keepBits[g]->size()) : -1});
+    }
+    key.keepBitsRevision = deletion.keepBitsRevision;
+    key.scales.reserve(modelCount);
+    // Placeholders are unit shapes grown to the model's footprint; a model
+    // without a footprint keeps them at unit size.
+    for (size_t n = 0; n < modelCount; ++n)
+        key.scales.push_back(placeholders && n < models.footprints.size()
+                                 ? static_cast<float>(models.footprints[n].outerRadius)
+                                 : 1.0f);
+    key.world = world;
+    ShownInstances& shown = display.shownInstances;
+    if (shown.built && shown.key == key) return;
+
+    // Each model's transforms go in group order, then display order. The
+    // samples are read in storage order, each transform written straight to
+    // its place: reading them in display order, at random, would cost a
+    // cache miss per sample.
+    std::vector<std::vector<Matrix3>>& perModel = shown.building;
+    perModel.resize(modelCount);
+    for (std::vector<Matrix3>& transforms : perModel) transforms.clear();
+    // Per sample of the group at hand: its model, or -1 when it is not
+    // drawn; then its place in its model's list.
+    std::vector<int32_t>& modelOf = shown.modelOf;
+    std::vector<uint32_t>& placeOf = shown.placeOf;
+    constexpr uint32_t kNoPlace = std::numeric_limits<uint32_t>::max();
+    // Entries naming a sample that an earlier entry named (a damaged order
+    // from a file): each is drawn again, at its own place.
+    struct Repeat {
+        size_t sample, model, place;
+    };
+    std::vector<Repeat> repeats;
+    std::vector<size_t> next(modelCount);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const Group& group = *groups[g];
+        if (!group.visible) continue;
+        const auto& samples = group.samples;
+        const std::vector<bool>* bits = keepBits[g];
+        modelOf.resize(samples.size());
+        for (size_t j = 0; j < samples.size(); ++j) {
+            const int32_t model = samples[j].model;
+            const bool kept = !bits || j >= bits->size() || (*bits)[j];
+            modelOf[j] = kept && model >= 0 && static_cast<size_t>(model) < modelCount ? model : -1;
+        }
+        placeOf.assign(samples.size(), kNoPlace);
+        for (size_t n = 0; n < modelCount; ++n) next[n] = perModel[n].size();
+        const int32_t count = key.groups[g].shown;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t j = group.displayOrder[static_cast<size_t>(k)];
+            // An order read from a file may name samples that are not there.
+            if (j < 0 || static_cast<size_t>(j) >= samples.size()) continue;
+            const size_t at = static_cast<size_t>(j);
+            if (modelOf[at] < 0) continue;
+            const size_t n = static_cast<size_t>(modelOf[at]);
+            if (placeOf[at] == kNoPlace)
+                placeOf[at] = static_cast<uint32_t>(next[n]++);
+            else
+                repeats.push_back({at, n, next[n]++});
+        }
+        for (size_t n = 0; n < modelCount; ++n) perModel[n].resize(next[n]);
+        for (size_t j = 0; j < samples.size(); ++j) {
+            if (placeOf[j] == kNoPlace) continue;
+            const size_t n = static_cast<size_t>(modelOf[j]);
+            Matrix44ToMaxWorldMatrix(perModel[n][placeOf[j]],
+                                     InstanceMatrix(samples[j], key.scales[n], world));
+        }
+        for (const Repeat& r : repeats)
+            Matrix44ToMaxWorldMatrix(perModel[r.model][r.place],
+                                     InstanceMatrix(samples[r.sample], key.scales[r.model], world));
+        repeats.clear();
+    }
+    shown.perModel.assign(modelCount, InstanceData());
+    for (size_t n = 0; n < modelCount; ++n)
+        if (!perModel[n].empty())
+            shown.perModel[n] = GenerateInstanceData(perModel[n].data(), perModel[n].size());
+    shown.key = std::move(key);
+    shown.built = true;
+}
+
 bool Tessmoor::UpdateInstanceRenderItems(const UpdateDisplayContext& displayContext,
                                          UpdateNodeContext& nodeContext,
                                          IRenderItemContainer& targetRenderItemContainer) {
@@ -287,56 +382,34 @@ bool Tessmoor::UpdateInstanceRenderItems(const UpdateDisplayContext& displayCont
         }
     }
 
-    const Matrix44& world = nodeContext.GetRenderNode().GetWorldMatrix();
-
-    // One pass over the shown samples sorts them by model; each model's list
-    // keeps group order, then display order.
-    std::vector<std::vector<Matrix44>> byModel(modelCount);
-    for (const GroupEntry& entry : groups) {
-        const Group& group = *entry;
-        if (!group.visible) continue;
-        const int32_t count = ShownSampleCount(group);
-        for (int32_t k = 0; k < count; ++k) {
-            const int32_t j = group.displayOrder[static_cast<size_t>(k)];
-            // An order read from a file may name samples that are not there.
-            if (j < 0 || static_cast<size_t>(j) >= group.samples.size()) continue;
-            const DistributionLibrary::Sample& sample = group.samples[static_cast<size_t>(j)];
-            if (sample.model < 0 || static_cast<size_t>(sample.model) >= modelCount) continue;
-            if (!IsSamplePresent(entry.id, static_cast<size_t>(j))) continue;
-            const size_t n = static_cast<size_t>(sample.model);
-            // Placeholders are unit shapes grown to the model's footprint; a
-            // model without a footprint keeps them at unit size.
-            const float scale = placeholders && n < models.footprints.size()
-                                    ? static_cast<float>(models.footprints[n].outerRadius)
-                                    : 1.0f;
-            byModel[n].push_back(InstanceMatrix(sample, scale, world));
-        }
-    }
-
-    std::vector<Matrix3> transforms;
+    UpdateShownInstances(nodeContext.GetRenderNode().GetWorldMatrix(), placeholders);
+    const std::vector<InstanceData>& shown = display.shownInstances.perModel;
     for (size_t n = 0; n < modelCount; ++n) {
+        if (!shown[n].IsValid()) continue;
         const RenderItemHandleArray& items = lists[placeholders ? 0 : n];
-        transforms.clear();
-        for (const Matrix44& instance : byModel[n]) {
-            Matrix3 tm;
-            Matrix44ToMaxWorldMatrix(tm, instance);
-            transforms.push_back(tm);
-            // Edge overlays cannot be instanced: each sample gets its own.
-            for (size_t i = 0; i < items.GetNumberOfRenderItems(); ++i) {
-                const RenderItemHandle item = items.GetRenderItem(i);
-                if (item.GetVisibilityGroup() != RenderItemVisible_Wireframe) continue;
-                RenderItemHandleDecorator decorator;
-                decorator.Initialize(item);
-                decorator.SetAbsoluteMatrix(instance);
-                targetRenderItemContainer.AddRenderItem(decorator);
-            }
-        }
-        if (transforms.empty()) continue;
-        const InstanceData data = GenerateInstanceData(transforms.data(), transforms.size());
+        std::vector<RenderItemHandle> overlays, surfaces;
         for (size_t i = 0; i < items.GetNumberOfRenderItems(); ++i) {
             const RenderItemHandle item = items.GetRenderItem(i);
-            if (item.GetVisibilityGroup() == RenderItemVisible_Wireframe) continue;
-            const RenderItemHandle instanced = GenerateInstanceRenderItem(item, data);
+            (item.GetVisibilityGroup() == RenderItemVisible_Wireframe ? overlays : surfaces)
+                .push_back(item);
+        }
+        // Edge overlays cannot be instanced: each sample gets its own. A
+        // node's world matrix is affine, so an instance's transform holds
+        // all of its 4x4 matrix.
+        if (!overlays.empty()) {
+            for (const Matrix3& tm : *shown[n].Transforms()) {
+                Matrix44 instance;
+                MaxWorldMatrixToMatrix44(instance, tm);
+                for (const RenderItemHandle& item : overlays) {
+                    RenderItemHandleDecorator decorator;
+                    decorator.Initialize(item);
+                    decorator.SetAbsoluteMatrix(instance);
+                    targetRenderItemContainer.AddRenderItem(decorator);
+                }
+            }
+        }
+        for (const RenderItemHandle& item : surfaces) {
+            const RenderItemHandle instanced = GenerateInstanceRenderItem(item, shown[n]);
             if (instanced.IsValid()) targetRenderItemContainer.AddRenderItem(instanced);
         }
     }

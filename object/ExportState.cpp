@@ -1,7 +1,9 @@
 // Matrix export: one line per present sample of each visible group, in 8-bit
 // text (Latin-1) with CR LF line ends.
+#include <charconv>
 #include <fstream>
-#include <locale>
+#include <string>
+#include <vector>
 
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
@@ -12,17 +14,27 @@ namespace Cobblane {
 
 namespace {
 
+// Lines are gathered in memory and written in blocks of about this size.
+constexpr size_t kWriteBlock = 1 << 20;
+
 // The name enclosed in double quotes and followed by ";", one byte per
 // character. The format has no form for a character above 255, so it becomes
 // "?" and the rest of the file still follows.
-void WriteQuotedName(std::ostream& out, const std::wstring& name) {
-    std::string bytes;
-    bytes.reserve(name.size() + 3);
-    bytes += '"';
+void AppendQuotedName(std::string& line, const std::wstring& name) {
+    line += '"';
     for (const wchar_t c : name)
-        bytes += static_cast<unsigned long>(c) <= 255 ? static_cast<char>(c) : '?';
-    bytes += "\";";
-    out << bytes;
+        line += static_cast<unsigned long>(c) <= 255 ? static_cast<char>(c) : '?';
+    line += "\";";
+}
+
+// value as a classic-locale stream writes a double by default (%g with 6
+// significant digits), then the separator.
+void AppendNumber(std::string& line, double value, const char* separator) {
+    char digits[32];
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+    line.append(digits, end.ptr);
+    line += separator;
 }
 
 // The scene file of the record's library set, from the record's own set
@@ -41,27 +53,43 @@ bool Tessmoor::ExportMatrices(const std::wstring& path) const {
     // Binary, so that each line end is the two bytes CR LF as written.
     std::ofstream out(NativePath(WideToUtf8(path)),
                       std::ios::out | std::ios::trunc | std::ios::binary);
-    // Numbers in the stream's default format, whatever the process locale.
-    out.imbue(std::locale::classic());
     const auto& records = models.records;
+    // The three quoted names of each model record, made once per group.
+    std::vector<std::string> heads(records.size());
+    std::string block;
+    block.reserve(kWriteBlock + 4096);
     for (const GroupEntry& entry : groups) {
         if (!out) break;
         if (!entry->visible) continue;
+        for (size_t i = 0; i < records.size(); ++i) {
+            heads[i].clear();
+            AppendQuotedName(heads[i], entry->name);
+            AppendQuotedName(heads[i], LibrarySetPath(records[i]));
+            AppendQuotedName(heads[i], records[i].name);
+        }
         const auto& samples = entry->samples;
         for (size_t j = 0; j < samples.size() && out; ++j) {
             const DistributionLibrary::Sample& sample = samples[j];
             if (sample.model < 0 || static_cast<size_t>(sample.model) >= records.size()) continue;
             // Uncommitted deletions are left out, as they are out of the display.
             if (!IsSamplePresent(entry.id, j)) continue;
-            const ModelRecord& record = records[static_cast<size_t>(sample.model)];
-            WriteQuotedName(out, entry->name);
-            WriteQuotedName(out, LibrarySetPath(record));
-            WriteQuotedName(out, record.name);
+            block += heads[static_cast<size_t>(sample.model)];
             const auto& m = sample.transform.m;
-            for (int r = 0; r < 3; ++r) out << m[r][0] << ';' << m[r][1] << ';' << m[r][2] << ";0;";
-            out << m[3][0] << ';' << m[3][1] << ';' << m[3][2] << ";1\r\n";
+            for (int r = 0; r < 3; ++r) {
+                AppendNumber(block, m[r][0], ";");
+                AppendNumber(block, m[r][1], ";");
+                AppendNumber(block, m[r][2], ";0;");
+            }
+            AppendNumber(block, m[3][0], ";");
+            AppendNumber(block, m[3][1], ";");
+            AppendNumber(block, m[3][2], ";1\r\n");
+            if (block.size() >= kWriteBlock) {
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            }
         }
     }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
     out.close();
     if (out) return true;
     ShowErrorMessage(L"Error", L"The matrices could not be written to " + path + L".");

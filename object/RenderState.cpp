@@ -1,5 +1,6 @@
 // Render meshes and the render-time hand-off to the instancer.
 #include <algorithm>
+#include <utility>
 
 #include "object/CommonRenderInterface.h"
 #include "object/NodeHelpers.h"
@@ -106,6 +107,10 @@ void Tessmoor::GetMultipleRenderMeshTM(TimeValue t, INode* node, View&, int mesh
 bool Tessmoor::BuildRenderData() {
     render.modelNodes.clear();
     render.records.clear();
+    size_t shown = 0;
+    for (const GroupEntry& entry : groups)
+        if (entry->visible) shown += entry->samples.size();
+    render.records.reserve(shown);
     // remap[k]: where model k's node lands among the render model nodes.
     std::vector<int32_t> remap(models.records.size());
     int32_t next = 0;
@@ -158,7 +163,7 @@ int Tessmoor::RenderBegin(TimeValue, ULONG) {
         for (const RenderInstanceRecord& record : render.records)
             instances.push_back({record.modelIndex, record.transform * objectTM});
     }
-    instancer->SetInstances(instances);
+    instancer->SetInstances(std::move(instances));
 
     render.renderNode = core->CreateObjectNode(object);
     render.renderNodeHandle = render.renderNode->GetHandle();

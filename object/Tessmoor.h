@@ -160,6 +160,9 @@ public:
     bool UsesPlaceholders() const;
     // How many entries of the group's display order are shown.
     int32_t ShownSampleCount(const Group& group) const;
+    // Builds the shown samples' instance transforms per model for a node of
+    // world matrix world, unless those built last still hold.
+    void UpdateShownInstances(const MaxSDK::Graphics::Matrix44& world, bool placeholders);
     // Stores the options and refreshes the nodes when any changed; false when
     // nothing did.
     bool SetDisplayOptions(bool placeholders, int32_t index, bool limit, float fraction) override;

@@ -242,3 +242,56 @@ TEST_F(InstancerFrame, WithRecordingOffInstancesAreCountedButNeitherCallsNorInst
         EXPECT_EQ(RenderStandIn::Calls().empty(), !recording);
     }
 }
+
+// A frame large enough to be made on all render threads: every usable record
+// becomes exactly one sub instance, placed by its own record, whichever
+// render thread made it.
+TEST_F(InstancerFrame, ALargeFrameIsMadeOnTheRenderThreadsWithEachRecordsPlacement) {
+    INode* a = MakeModelNode(L"A");
+    INode* b = MakeModelNode(L"B");
+    INode* c = MakeModelNode(L"C");
+    const int count = 2 * VRayInstancerInstance::kParallelCreation + 3001;
+    // Model 1 has no render object and model 3 is not there: their records are skipped.
+    std::vector<InstanceRecord> records;
+    for (int i = 0; i < count; ++i) records.push_back(Record(i % 4, i));
+    AddInstancer({a, b, c}, records);
+    const wchar_t* names[] = {L"A", L"B", L"C"};
+
+    for (int threadIndex : {2, -1}) {
+        SCOPED_TRACE("frame on render thread " + std::to_string(threadIndex));
+        RenderStandIn::ResetRender();
+        RenderStandIn::SetModelAnswer(b, ModelAnswer::None);
+        RenderStandIn::SetModelAnswer(c, ModelAnswer::KeptElsewhere);
+        FrameDriver driver(4);
+        ASSERT_TRUE(driver.RenderBegin(0));
+        ASSERT_TRUE(driver.Frame(0, threadIndex));
+        const auto made = driver.MadeInstances();
+        size_t usable = 0;
+        for (const InstanceRecord& record : records)
+            usable += record.modelIndex == 0 || record.modelIndex == 2 ? 1 : 0;
+        ASSERT_EQ(made.size(), usable);
+        std::vector<int> madeFor(static_cast<size_t>(count), 0);
+        for (const auto& inst : made) {
+            ASSERT_GE(inst.instanceID, 0);
+            ASSERT_LT(inst.instanceID, count);
+            const InstanceRecord& record = records[static_cast<size_t>(inst.instanceID)];
+            const std::string which = "record " + std::to_string(inst.instanceID);
+            ++madeFor[static_cast<size_t>(inst.instanceID)];
+            EXPECT_EQ(inst.object, names[record.modelIndex]) << which;
+            EXPECT_TRUE(inst.readParent) << which;
+            EXPECT_TRUE(SameTwelve(inst.open, record.transform)) << which;
+            EXPECT_TRUE(SameTwelve(inst.close, record.transform)) << which;
+            EXPECT_EQ(inst.kind, VUtils::VRenderParentTransform2::kindStatic) << which;
+            EXPECT_GE(inst.threadIndex, 0) << which;
+            EXPECT_LT(inst.threadIndex, 4) << which;
+            EXPECT_EQ(inst.registeredUnder, instancerNode) << which;
+            EXPECT_TRUE(inst.deleted) << which;
+        }
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(madeFor[static_cast<size_t>(i)], i % 4 == 0 || i % 4 == 2 ? 1 : 0)
+                << "record " << i;
+        EXPECT_EQ(driver.Core().numExtensions(), 0) << "the parent transform is removed";
+        ASSERT_TRUE(driver.RenderEnd(0));
+        EXPECT_EQ(RenderStandIn::LiveFakeInstances(), 0);
+    }
+}

@@ -140,6 +140,69 @@ TEST_F(ConversionTest, AppendingGivesTheHostsJoinInTheSameOrder) {
         EXPECT_EQ(appended.mapVerts(1)[i], joined.mapVerts(1)[i]);
 }
 
+// Joining counted and sized once gives what appending copy by copy gives,
+// channel by channel: a channel that starts on a later copy, copies without
+// faces, a copy with more channels than the others, no copies at all.
+TEST_F(ConversionTest, JoiningSizedOnceGivesWhatAppendingGives) {
+    const Mesh& withUv = static_cast<TriObject*>(a->GetObjectRef())->mesh;
+    const Mesh& plain = static_cast<TriObject*>(b->GetObjectRef())->mesh;
+    const Mesh empty;
+    Mesh colours = plain;
+    colours.setMapSupport(0);
+    colours.setNumMapVerts(0, 2);
+    colours.mapVerts(0)[1] = Point3(1, 0.5f, 0.25f);
+    for (int f = 0; f < colours.getNumFaces(); ++f) colours.mapFaces(0)[f].setTVerts(1, 0, 1);
+    colours.setMapSupport(3);
+    colours.setNumMapVerts(3, 1);
+    struct Case {
+        const char* name;
+        std::vector<const Mesh*> parts;
+    };
+    const std::vector<Case> cases = {
+        {"no copies", {}},
+        {"one copy", {&withUv}},
+        {"a channel from the second copy on", {&plain, &withUv, &plain, &withUv, &withUv}},
+        {"empty copies between", {&empty, &plain, &empty, &withUv, &empty}},
+        {"more channels on one copy", {&withUv, &colours, &plain, &colours, &withUv}},
+        {"channels on the first copy only", {&colours, &plain, &plain}},
+    };
+    for (const Case& c : cases) {
+        Mesh appended;
+        MeshJoin join;
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            const Matrix3 tm = SampleMatrix(TurnedAt(0, static_cast<double>(i), 1, 2, 1.5));
+            AppendMesh(appended, *c.parts[i], i % 2 ? &tm : nullptr);
+            join.Add(*c.parts[i], i % 2 ? &tm : nullptr);
+        }
+        const Mesh joined = join.Join();
+        ASSERT_EQ(joined.getNumVerts(), appended.getNumVerts()) << c.name;
+        ASSERT_EQ(joined.getNumFaces(), appended.getNumFaces()) << c.name;
+        for (int i = 0; i < appended.getNumVerts(); ++i)
+            EXPECT_EQ(joined.getVert(i), appended.getVert(i)) << c.name << " vertex " << i;
+        for (int f = 0; f < appended.getNumFaces(); ++f) {
+            const Face& x = joined.getFace(f);
+            const Face& y = appended.getFace(f);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(x.v[k], y.v[k]) << c.name << " face " << f;
+            EXPECT_EQ(x.getMatID(), y.getMatID()) << c.name << " face " << f;
+            EXPECT_EQ(x.getSmGroup(), y.getSmGroup()) << c.name << " face " << f;
+        }
+        ASSERT_EQ(joined.getNumMaps(), appended.getNumMaps()) << c.name;
+        for (int mp = 0; mp < appended.getNumMaps(); ++mp) {
+            ASSERT_EQ(joined.mapSupport(mp), appended.mapSupport(mp)) << c.name << " channel " << mp;
+            if (!appended.mapSupport(mp)) continue;
+            ASSERT_EQ(joined.getNumMapVerts(mp), appended.getNumMapVerts(mp))
+                << c.name << " channel " << mp;
+            for (int i = 0; i < appended.getNumMapVerts(mp); ++i)
+                EXPECT_EQ(joined.mapVerts(mp)[i], appended.mapVerts(mp)[i])
+                    << c.name << " channel " << mp << " vertex " << i;
+            for (int f = 0; f < appended.getNumFaces(); ++f)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(joined.mapFaces(mp)[f].t[k], appended.mapFaces(mp)[f].t[k])
+                        << c.name << " channel " << mp << " face " << f;
+        }
+    }
+}
+
 TEST_F(ConversionTest, MeshesPerGrouping) {
     struct Result {
         const wchar_t* name;

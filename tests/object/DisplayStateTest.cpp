@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
+#include "ui/SelectionVolume.h"
 #include "tests/object/TestModule.h"
 
 using namespace Cobblane;
@@ -500,4 +503,157 @@ TEST_F(DisplayStateTest, TheInstancingNodesAreTheObjectsNodeAndItsInstances) {
     EXPECT_EQ(nodes.Count(), 0);
     unshown->DeleteThis();
     EXPECT_EQ(obj->GetObjectDisplayRequirement(), 3u);
+}
+
+namespace {
+
+// What the display drew for each model before its transforms were kept: the
+// visible groups in order, each group's shown entries in display order, each
+// entry's sample when it names one, of a model the object has, kept; its
+// transform the scale, the sample, then the node, each 4x4 product in float.
+std::vector<std::vector<Matrix3>> DrawnBefore(const Tessmoor& obj, const Matrix44& world) {
+    const bool placeholders = obj.UsesPlaceholders();
+    const size_t models = obj.models.records.size();
+    std::vector<std::vector<Matrix3>> drawn(models);
+    for (const GroupEntry& entry : obj.groups) {
+        const Group& group = *entry;
+        if (!group.visible) continue;
+        const int32_t count = obj.ShownSampleCount(group);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t j = group.displayOrder[static_cast<size_t>(k)];
+            if (j < 0 || static_cast<size_t>(j) >= group.samples.size()) continue;
+            const DistributionLibrary::Sample& sample = group.samples[static_cast<size_t>(j)];
+            if (sample.model < 0 || static_cast<size_t>(sample.model) >= models) continue;
+            if (!obj.IsSamplePresent(entry.id, static_cast<size_t>(j))) continue;
+            const size_t n = static_cast<size_t>(sample.model);
+            const float scale = placeholders && n < obj.models.footprints.size()
+                                    ? static_cast<float>(obj.models.footprints[n].outerRadius)
+                                    : 1.0f;
+            Matrix44 placed;
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 3; ++c)
+                    placed.m[r][c] =
+                        static_cast<float>(sample.transform.m[r][c]) * (r < 3 ? scale : 1.0f);
+                placed.m[r][3] = r < 3 ? 0.0f : 1.0f;
+            }
+            Matrix44 product;
+            Matrix44::Multiply(product, placed, world);
+            Matrix3 tm;
+            Matrix44ToMaxWorldMatrix(tm, product);
+            drawn[n].push_back(tm);
+        }
+    }
+    return drawn;
+}
+
+bool SameMatrices(const std::vector<Matrix3>& a, const std::vector<Matrix3>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (a[i].m[r][c] != b[i].m[r][c] || a[i].flags != b[i].flags) return false;
+    return true;
+}
+
+}  // namespace
+
+// Transforms kept from one update to the next draw exactly what building
+// them afresh drew, for every display fraction, and are built again whenever
+// the samples, the keep bits, the options or the node change.
+TEST_F(DisplayStateTest, KeptTransformsDrawWhatBuildingThemAfreshDrew) {
+    AddModels({0.5, 1.5, 2.5});
+    obj->BuildMesh(0);
+    obj->AddGroup();
+    obj->AddGroup();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (size_t g = 0; g < 3; ++g) {
+        Group& group = *obj->groups[g];
+        for (int j = 0; j < 1500; ++j) {
+            DistributionLibrary::Sample s;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) s.transform.m[r][c] = unit(random);
+            s.transform.setRow(3, {500 * unit(random), 500 * unit(random), unit(random)});
+            // Every fiftieth sample names a model the object does not have.
+            s.model = j % 50 == 49 ? 3 : static_cast<int32_t>(random() % 3);
+            group.samples.push_back(s);
+        }
+        group.displayOrder.resize(group.samples.size());
+        std::iota(group.displayOrder.begin(), group.displayOrder.end(), 0);
+        std::shuffle(group.displayOrder.begin(), group.displayOrder.end(), random);
+    }
+    obj->groups[1]->displayOrder[7] = 99999;  // names no sample
+    // Named twice, as a damaged order from a file may: drawn twice.
+    obj->groups[1]->displayOrder[8] = obj->groups[1]->displayOrder[3];
+    obj->groups[2]->visible = false;
+
+    UpdateNodeContext nodeContext;
+    Matrix44 world;
+    Matrix3 turned;
+    turned.SetRow(0, Point3(0.8f, 0.6f, 0));
+    turned.SetRow(1, Point3(-0.6f, 0.8f, 0));
+    turned.SetTrans(Point3(10, -20, 5));
+    MaxWorldMatrixToMatrix44(world, turned);
+    nodeContext.GetRenderNode().SetWorldMatrix(world);
+    auto check = [&](const std::string& name) {
+        const auto expected = DrawnBefore(*obj, world);
+        for (int pass = 0; pass < 2; ++pass) {
+            const int64_t made = GetRenderItemCounts().instanceDataMade;
+            RenderItemHandleArray items;
+            ASSERT_TRUE(obj->UpdateInstanceRenderItems(UpdateDisplayContext(), nodeContext, items))
+                << name;
+            const auto instanced = items.ItemsOfKind(RenderItemRecord::Instanced);
+            size_t next = 0;
+            for (size_t n = 0; n < expected.size(); ++n) {
+                if (expected[n].empty()) continue;
+                ASSERT_LT(next, instanced.size()) << name << ", model " << n;
+                EXPECT_TRUE(SameMatrices(*instanced[next++]->instances, expected[n]))
+                    << name << ", model " << n << (pass ? ", kept" : ", built");
+            }
+            EXPECT_EQ(next, instanced.size()) << name;
+            if (pass == 1)
+                EXPECT_EQ(GetRenderItemCounts().instanceDataMade, made)
+                    << name << ": nothing changed, nothing is built again";
+        }
+    };
+
+    const float fractions[] = {0.0f, 0.001f, 0.1f, 0.25f, 1.0f / 3.0f, 0.5f, 0.75f, 0.999f, 1.0f};
+    for (const bool placeholders : {false, true})
+        for (const float fraction : fractions) {
+            obj->StoreDisplayOptions(placeholders, 0, true, fraction, -1);
+            check((placeholders ? "placeholders at " : "models at ") + std::to_string(fraction));
+        }
+    obj->StoreDisplayOptions(false, 0, false, 0.5f, -1);
+    check("no limit");
+
+    // The area tool deletes what lies left of x = 0, then one step is undone.
+    obj->BeginSampleDeletion();
+    SelectionVolume left;
+    left.planes = {{Point3(0, 0, 0), Point3(-1, 0, 0)},
+                   {Point3(0, -1e6f, 0), Point3(0, 1, 0)},
+                   {Point3(0, 0, -1e6f), Point3(0, 0, 1)},
+                   {Point3(0, 0, 1e6f), Point3(0, 0, -1)}};
+    ASSERT_TRUE(obj->DeleteSamplesInVolume(left));
+    ASSERT_LT(obj->CountGroupSamples(0), 1000) << "about half of the group is deleted";
+    check("deleted left of 0");
+    left.planes[0].point = Point3(-200, 0, 0);
+    ASSERT_TRUE(obj->DeleteSamplesInVolume(left));
+    check("deleted left of -200 too");
+    ASSERT_TRUE(obj->UndoLastDeletion());
+    check("one step undone");
+    ASSERT_TRUE(obj->CommitDeletions());
+    check("committed");
+
+    obj->groups[2]->visible = true;
+    check("the hidden group shown");
+    obj->RescaleWorldUnits(2.0f);
+    check("rescaled");
+    MaxWorldMatrixToMatrix44(world, TransMatrix(Point3(1, 2, 3)));
+    nodeContext.GetRenderNode().SetWorldMatrix(world);
+    check("the node moved");
+    obj->models.footprints[1].outerRadius = 4.0;
+    obj->StoreDisplayOptions(true, 1, false, 1.0f, -1);
+    check("a footprint grew");
+    obj->groups.erase(obj->groups.begin());
+    check("a group removed");
 }

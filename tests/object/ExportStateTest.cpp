@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ObjectFixtures.h"
 #include "TestModule.h"
@@ -160,4 +164,81 @@ TEST_F(ExportStateTest, AFileThatCannotBeWrittenFailsWithAnErrorBox) {
         EXPECT_FALSE(boxes[0].text.empty()) << c.name;
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << "the folder is left as it was";
+}
+
+// Every number of a line, as the classic-locale stream that wrote the file
+// before wrote a double by default.
+TEST_F(ExportStateTest, AwkwardNumbersAreWrittenAsTheClassicStreamWroteThem) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double values[12];
+    };
+    const std::vector<Case> cases = {
+        {"zeros and signs", {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 2.0, -2.0, 10.0, -10.0, 100.0, 0.25}},
+        {"tiny", {1e-7, -1e-7, 1e-5, 0.0001, 0.00012345678, 4.9e-324, -2.2250738585072014e-308,
+                  1e-320, 1e-100, 3.0e-5, -0.000099999, 1.5e-10}},
+        {"huge", {1e6, -1e6, 999999.0, 123456789.0, 1e21, 1.7976931348623157e308,
+                  -1.7976931348623157e308, 4294967296.0, 1e15, 12345678.9, 1e100, -3.5e7}},
+        {"rounding",
+         {999999.5, 999999.4, 0.00009999995, 0.1 + 0.2, 1.0 / 3.0, -2.0 / 3.0, 1.0000005, 2.5e-5,
+          123456.5, 0.70710678118654752, 9.9999995, 0.000123456789}},
+        {"not finite", {inf, -inf, nan, -nan, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}},
+    };
+    object = new Tessmoor(false);
+    object->groups.clear();
+    object->models.records.resize(1);
+    object->models.records[0].name = L"Box";
+    AddGroup(L"G", true);
+    std::string expected;
+    for (const Case& c : cases) {
+        Sample sample;
+        sample.model = 0;
+        for (int k = 0; k < 12; ++k) sample.transform.m[k / 3][k % 3] = c.values[k];
+        GroupAt(0).samples.push_back(sample);
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        line << "\"G\";\"\";\"Box\";";
+        const auto& m = sample.transform.m;
+        for (int r = 0; r < 3; ++r) line << m[r][0] << ';' << m[r][1] << ';' << m[r][2] << ";0;";
+        line << m[3][0] << ';' << m[3][1] << ';' << m[3][2] << ";1\r\n";
+        expected += line.str();
+    }
+    const std::string file = folder + "awkward.txt";
+    ASSERT_TRUE(object->ExportMatrices(WindowsPath(file)));
+    const std::string written = ReadBytes(file);
+    std::istringstream got(written), want(expected);
+    std::string gotLine, wantLine;
+    for (const Case& c : cases) {
+        std::getline(got, gotLine);
+        std::getline(want, wantLine);
+        EXPECT_EQ(gotLine, wantLine) << c.name;
+    }
+    EXPECT_EQ(written, expected);
+}
+
+// A file larger than one write block holds every line once, in order.
+TEST_F(ExportStateTest, ManyLinesAreWrittenWholeAndInOrder) {
+    object = new Tessmoor(false);
+    object->groups.clear();
+    object->models.records.resize(1);
+    object->models.records[0].name = L"Box";
+    AddGroup(L"G", true);
+    const int count = 40000;
+    for (int i = 0; i < count; ++i) GroupAt(0).samples.push_back(ScaledAt(0, i, -i, 0.5 * i));
+    const std::string file = folder + "many.txt";
+    ASSERT_TRUE(object->ExportMatrices(WindowsPath(file)));
+    std::istringstream lines(ReadBytes(file));
+    std::string line;
+    int read = 0;
+    while (std::getline(lines, line)) {
+        std::ostringstream want;
+        want.imbue(std::locale::classic());
+        want << "\"G\";\"\";\"Box\";1;0;0;0;0;1;0;0;0;0;1;0;" << double(read) << ';'
+             << double(-read) << ';' << 0.5 * read << ";1\r";
+        ASSERT_EQ(line, want.str()) << "line " << read;
+        ++read;
+    }
+    EXPECT_EQ(read, count);
 }

@@ -1,10 +1,12 @@
 // The render context and the fake model render objects behind it.
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <thread>
 
 #include "render/global_context.h"
+#include "render/multithreaded_for.h"
 #include "render_state.h"
 
 namespace RenderStandIn {
@@ -19,9 +21,10 @@ struct State {
     std::vector<Call> calls;
     std::vector<MadeInstance> made;
     std::vector<std::unique_ptr<VUtils::VRenderObject>> kept;
-    int madeCount = 0;
-    int liveInstances = 0;
-    int liveObjects = 0;
+    // Counted without the lock: render threads make instances side by side.
+    std::atomic<int> madeCount{0};
+    std::atomic<int> liveInstances{0};
+    std::atomic<int> liveObjects{0};
     int foreignRegistrations = 0;
 };
 
@@ -34,13 +37,11 @@ std::wstring NameOf(INode* node) { return node ? node->GetName() : L""; }
 
 class FakeModelInstance : public VUtils::VRenderInstance {
 public:
-    explicit FakeModelInstance(int serial) : serial_(serial) {
-        std::lock_guard<std::mutex> lock(LogLock());
-        ++GetState().liveInstances;
-    }
+    explicit FakeModelInstance(int serial) : serial_(serial) { ++GetState().liveInstances; }
     ~FakeModelInstance() override {
-        std::lock_guard<std::mutex> lock(LogLock());
-        if (MadeInstance* made = MadeAt(serial_)) {
+        if (serial_ >= 0) {
+            std::lock_guard<std::mutex> lock(LogLock());
+            MadeInstance* made = MadeAt(serial_);
             made->instanceID = getInstanceID();
             made->deleted = true;
         }
@@ -58,6 +59,7 @@ public:
         const VUtils::Transform open = parent ? parent->getTransform(0.0f) : VUtils::Transform();
         const VUtils::Transform close = parent ? parent->getTransform(1.0f) : VUtils::Transform();
         const int kind = parent ? parent->getKind() : 0;
+        if (serial_ < 0) return;
         std::lock_guard<std::mutex> lock(LogLock());
         MadeInstance* made = MadeAt(serial_);
         if (!made) return;
@@ -71,6 +73,7 @@ public:
     }
     void compileGeometry(VUtils::VRayCore*) override {
         Log("instance compileGeometry");
+        if (serial_ < 0) return;
         std::lock_guard<std::mutex> lock(LogLock());
         if (MadeInstance* made = MadeAt(serial_)) made->instanceID = getInstanceID();
     }
@@ -93,13 +96,9 @@ private:
 
 class FakeModelRenderObject : public VUtils::VRenderObject {
 public:
-    explicit FakeModelRenderObject(INode* node) : name_(NameOf(node)) {
-        std::lock_guard<std::mutex> lock(LogLock());
-        ++GetState().liveObjects;
-    }
+    explicit FakeModelRenderObject(INode* node) : name_(NameOf(node)) { ++GetState().liveObjects; }
     ~FakeModelRenderObject() override {
         LogCall(name_, "deleted", -1);
-        std::lock_guard<std::mutex> lock(LogLock());
         --GetState().liveObjects;
     }
 
@@ -144,10 +143,10 @@ void LogCall(const std::wstring& object, const char* what, int instance) {
 }
 
 int AddMadeInstance(const MadeInstance& made) {
-    std::lock_guard<std::mutex> lock(LogLock());
     State& state = GetState();
     ++state.madeCount;
     if (!recording) return -1;
+    std::lock_guard<std::mutex> lock(LogLock());
     state.made.push_back(made);
     return static_cast<int>(state.made.size()) - 1;
 }
@@ -191,6 +190,30 @@ void RunOnRenderThread(int index, const std::function<void()>& fn) {
     });
     worker.join();
 }
+
+}  // namespace RenderStandIn
+
+namespace VUtils {
+
+void MultiThreadedFor::run(int count, VRayCore& core) {
+    // Indices are handed out in runs, so that threads seldom meet at the counter.
+    constexpr int kRun = 256;
+    std::atomic<int> next{0};
+    const int threads = std::max(1, std::min(core.getNumThreads(), (count + kRun - 1) / kRun));
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([this, t, count, &next] {
+            RenderStandIn::threadIndex = t;
+            for (int first = next.fetch_add(kRun); first < count; first = next.fetch_add(kRun))
+                for (int i = first; i < std::min(count, first + kRun); ++i) process(i, t);
+        });
+    for (std::thread& worker : workers) worker.join();
+}
+
+}  // namespace VUtils
+
+namespace RenderStandIn {
 
 void* FakeRenderMtl::GetInterface(ULONG id) {
     return id == VUtils::I_VRENDERMTL ? static_cast<VUtils::VRenderMtl*>(this)
@@ -250,6 +273,7 @@ VRenderObject* RenderGlobalContext2::getRenderObject(INode* node, const ObjectSt
 void RenderGlobalContext2::registerRenderInstance(VRenderInstance* inst, INode* node) {
     using namespace RenderStandIn;
     if (auto* fake = dynamic_cast<FakeModelInstance*>(inst)) {
+        if (fake->Serial() < 0) return;
         std::lock_guard<std::mutex> lock(LogLock());
         if (MadeInstance* made = MadeAt(fake->Serial())) made->registeredUnder = node;
         return;

@@ -10,8 +10,8 @@ namespace RenderStandIn {
 // The calling thread's render-thread index, -1 off the render threads.
 int CurrentThreadIndex();
 
-// The log of the fake render objects. Calls come from one render thread at a
-// time, but not always the same one, so the log takes a lock.
+// The log of the fake render objects. Calls come from several render threads,
+// so the log takes a lock.
 std::mutex& LogLock();
 void LogCall(const std::wstring& object, const char* what, int instance);
 // Counts a new made instance and, while recording, records it: its serial
