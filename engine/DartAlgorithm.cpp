@@ -122,8 +122,8 @@ double DartAlgorithm::LeastDartReachOfFootprints() const {
                 leastOuter = std::min(leastOuter,
                                       p.models.footprints[static_cast<size_t>(model)].outerRadius);
     const double leastReach = leastOuter * p.minScale;
-    // Where the spacing is wider than the footprints, the clear disc holds
-    // most of what they forbid, and the group keeps its cover as it was.
+    // Where the spacing is at least a footprint's reach, the distance keeps
+    // the copies apart, and the group keeps its cover as it was.
     return leastReach > p.minDistance && std::isfinite(leastReach) ? leastReach : -1.0;
 }
 

@@ -105,7 +105,7 @@ private:
     CellRecord GroupRecord(const ModelFootprint& footprint, bool placed, int32_t model,
                            double scale, double distance, const Point3D& position) const;
     // The least outer radius times scale a dart of this group is tried at,
-    // when its footprints are wider than its spacing and nothing but the
+    // when that reach is wider than its smallest spacing and nothing but the
     // spheres decides a collision; else negative.
     double LeastDartReachOfFootprints() const;
     // Readies a pass over nodes: its distributions, its generator seeded

@@ -46,7 +46,6 @@ constexpr double kSearchReachMargin = 1e-9;
 // node and of the collision test's sums, so that no dart it retires could
 // have been placed.
 constexpr double kCollisionCoverMargin = 1e-9;
-
 // The margin by which the finer index widens its parts before it skips one:
 // looser than the searches' own test, so that it never skips a record the
 // searches would accept.

@@ -551,8 +551,8 @@ TEST(DartAlgorithmTest, FootprintsWiderThanTheSpacingHoldFewNodesPerCopyAndFillT
 
         const double copies = static_cast<double>(placed.size());
         ASSERT_GT(placed.size(), 1500u) << name;
-        // Before, about 180 nodes per copy were still choosable and held
-        // when the pass ended, and more with every copy on a larger ground.
+        // Before, 150 (one thread) to 400 (areas) nodes per copy were still
+        // choosable and held when the pass ended.
         EXPECT_LE(static_cast<double>(held.choosableNodes), 2.0 * copies) << name;
         EXPECT_LE(static_cast<double>(held.nodesInUse), 4.0 * copies) << name;
         EXPECT_LE(static_cast<double>(held.nodeSlots), 8.0 * copies) << name;
