@@ -66,6 +66,12 @@ Target sphere() {
 Target hills() {
     return {"heightfield1000", [] { return fixtures::makeHeightfield(100, 1000, 10); }};
 }
+Target wideHills() {
+    return {"heightfield1000x1000", [] { return fixtures::makeHeightfield(1000, 1000, 100); }};
+}
+Target smallHills() {
+    return {"heightfield30", [] { return fixtures::makeHeightfield(30, 30, 3); }};
+}
 Target tinySquare() {
     return {"square10", [] { return fixtures::makeSquare(10); }};
 }
@@ -92,6 +98,20 @@ DistributionParameters realisticParameters(ITextureSource* mask) {
     return p;
 }
 
+// Grass tufts whose footprint reaches 0.6 from their origin, scale 0.9-1.1,
+// no hull test, no mask: with a distance below the tufts' reach the
+// footprints, not the distance, keep the copies apart.
+DistributionParameters tuftParameters(double distance, int32_t limit) {
+    std::vector<ModelFootprint> table(1);
+    BuildModelFootprint(fixtures::makeGrassMesh(), table[0]);
+    DistributionParameters p = fixtures::fairParameters(distance, 1);
+    p.models = fixtures::makeModelChoice(std::move(table), {{{{0, 1.0}}, 1.0}});
+    p.minScale = 0.9;
+    p.maxScale = 1.1;
+    p.limit = limit;
+    return p;
+}
+
 void writePoints(const std::string& benchmarkName, const std::vector<Sample>& samples) {
     std::string file = benchmarkName;
     for (char& c : file)
@@ -114,6 +134,7 @@ struct RunOutcome {
     double remainderShare = 0;  // share of the kept weight thrown in the remainder pass
     int64_t darts = 0;          // darts thrown, over all areas
     double engineBytes = 0, processPeak = 0;
+    EngineHoldings held;  // what the group held at the end of Compute
 };
 
 // One group on a fresh algorithm.
@@ -141,6 +162,7 @@ RunOutcome runOnce(const Mesh& mesh, const DistributionParameters& parameters) {
     outcome.computeSeconds = since(computeStart);
     outcome.placed = algorithm->GetResults();
     outcome.darts = algorithm->DartCount();
+    outcome.held = algorithm->Holdings();
     algorithm->Commit();
     outcome.seconds = since(start);
     outcome.engineBytes = static_cast<double>(memory.peakSinceStart());
@@ -191,6 +213,14 @@ void runScatter(benchmark::State& state, const std::string& name, const std::str
     state.counters["bytes_per_sample"] = samples > 0 ? engineBytes / (samples / runs) : 0.0;
     state.counters["violations"] = static_cast<double>(violations);
     state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
+    state.counters["peak_bytes_per_sample"] =
+        last.placed.empty() ? 0.0 : processPeak / static_cast<double>(last.placed.size());
+    // Nodes and records held at the end of the last run's Compute.
+    state.counters["choosable_nodes"] = static_cast<double>(last.held.choosableNodes);
+    state.counters["level_slots"] = static_cast<double>(last.held.levelSlots);
+    state.counters["nodes_in_use"] = static_cast<double>(last.held.nodesInUse);
+    state.counters["node_slots"] = static_cast<double>(last.held.nodeSlots);
+    state.counters["grid_records"] = static_cast<double>(last.held.gridRecords);
     // Shares of the last run's time: set-up (nodes, pre-split, areas) and throwing.
     state.counters["setup_ms"] = last.prepareSeconds * 1000.0;
     state.counters["prepare_share"] = last.prepareSeconds / last.seconds;
@@ -243,6 +273,29 @@ void registerRealistic(const std::string& prefix, const Target& t, bool multithr
         ->UseManualTime();
 }
 
+// The tufts at a distance and limit; `required` is the least centre distance
+// of two tufts at the smallest scale.
+void registerTufts(const std::string& prefix, const Target& t, double distance, int32_t limit,
+                   bool multithread) {
+    const std::string setup = t.name + "/distance:" + std::to_string(distance).substr(0, 5) +
+                              "/limit:" + std::to_string(limit);
+    const std::string name = prefix + "/" + setup;
+    ModelFootprint grass;
+    BuildModelFootprint(fixtures::makeGrassMesh(), grass);
+    const double required = distance + 2 * 0.9 * grass.outerRadius - 1e-9;
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [=](benchmark::State& state) {
+            runScatter(
+                state, name, "Tufts/" + setup, t,
+                [=](const Mesh&) { return tuftParameters(distance, limit); }, required,
+                multithread);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +312,7 @@ int main(int argc, char** argv) {
     registerFair("Smoke/Fair", tinySquare(), 1.0, false);
     registerRealistic("Smoke/Realistic", tinyHills(), false);
     registerFair("Smoke/Parallel", tinySquare(), 1.0, true);
+    registerTufts("Smoke/Tufts", smallHills(), 0.336, 1000000, false);
     // Each target's parallel run follows its single-threaded runs, so the
     // target is built once and the speed-up finds its baseline.
     const std::pair<Target, std::vector<double>> fair[] = {{square(), {1.0, 0.2}},
@@ -271,6 +325,15 @@ int main(int argc, char** argv) {
     }
     registerRealistic("Realistic", hills(), false);
     registerRealistic("RealisticParallel", hills(), true);
+    // Footprints wider than the distance, and the same tufts kept apart by a
+    // distance wider than their footprints. One run each: the large ones
+    // take minutes, and their memory figures want a process each.
+    for (const bool multithread : {false, true}) {
+        const std::string prefix = multithread ? "TuftsParallel" : "Tufts";
+        for (const int32_t limit : {200000, 1000000})
+            registerTufts(prefix, wideHills(), 0.336, limit, multithread);
+        registerTufts(prefix, wideHills(), 1.5, 1000000, multithread);
+    }
 
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;

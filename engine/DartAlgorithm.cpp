@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <new>
 
@@ -94,9 +95,36 @@ bool DartAlgorithm::ObstacleRecord(const Sample& obstacle, CellRecord& record) c
     // Obstacles from a damaged scene may name a model the table lacks.
     if (obstacle.model < 0 || static_cast<size_t>(obstacle.model) >= footprints.size())
         return false;
-    record = CopyRecord(footprints[static_cast<size_t>(obstacle.model)], false, obstacle.model,
-                        obstacle.scale, parameters.minDistance, translation(obstacle.transform));
+    record = GroupRecord(footprints[static_cast<size_t>(obstacle.model)], false, obstacle.model,
+                         obstacle.scale, parameters.minDistance, translation(obstacle.transform));
     return true;
+}
+
+CellRecord DartAlgorithm::GroupRecord(const ModelFootprint& footprint, bool placed, int32_t model,
+                                      double scale, double distance,
+                                      const Point3D& position) const {
+    CellRecord record = CopyRecord(footprint, placed, model, scale, distance, position);
+    if (leastDartReach >= 0.0)
+        CoverWhereDartsCollide(record, leastDartReach, parameters.minDistance);
+    return record;
+}
+
+double DartAlgorithm::LeastDartReachOfFootprints() const {
+    const DistributionParameters& p = parameters;
+    // Prisms can forgive a sphere hit, and textures can move a dart's scale
+    // and spacing below their ranges: then no region is surely forbidden.
+    if (p.convexHull || p.scaleTexture != nullptr || p.distanceTexture != nullptr) return -1.0;
+    double leastOuter = std::numeric_limits<double>::infinity();
+    for (const SetChoice& set : p.models.sets)
+        for (int32_t model : set.models)
+            if (model >= 0 && static_cast<size_t>(model) < usableModel.size() &&
+                usableModel[static_cast<size_t>(model)])
+                leastOuter = std::min(leastOuter,
+                                      p.models.footprints[static_cast<size_t>(model)].outerRadius);
+    const double leastReach = leastOuter * p.minScale;
+    // Where the spacing is at least a footprint's reach, the distance keeps
+    // the copies apart, and the group keeps its cover as it was.
+    return leastReach > p.minDistance && std::isfinite(leastReach) ? leastReach : -1.0;
 }
 
 void DartAlgorithm::InsertObstaclesIntoGrid() {
@@ -146,6 +174,7 @@ bool DartAlgorithm::PrepareGroup() {
     if (groupReach > largestObstacleRadius) largestObstacleRadius = groupReach;
 
     globalGenerator.seed(static_cast<uint32_t>(p.seed));
+    leastDartReach = LeastDartReachOfFootprints();
 
     roots.Reset(mesh);
     const size_t triangles = mesh->triangles.size();
@@ -336,7 +365,7 @@ bool DartAlgorithm::KeepDart(DartArea& area, Sample& sample, int32_t root, const
     CellKey key;
     if (area.grid.CellOfPoint(point, key))
         near = area.grid.Append(
-            key, CopyRecord(footprint, true, sample.model, sample.scale, sample.distance, point),
+            key, GroupRecord(footprint, true, sample.model, sample.scale, sample.distance, point),
             sample.transform);
     if (accepted) {
         sample.triangle = root;
@@ -424,6 +453,7 @@ void DartAlgorithm::ReleaseGroup() {
     remainderArea.ClearNodes();
     ReleaseAreas();
     totalKeptWeight = 0.0;
+    leastDartReach = -1.0;
     groupReady = false;
 }
 
@@ -479,6 +509,25 @@ void DartAlgorithm::ComputeAreas() {
             area->grid.VisitOwnCell(key, [&](const CellRecord& record) {
                 if (record.placed) globalGrid.Append(key, record, *record.transform);
             });
+}
+
+EngineHoldings DartAlgorithm::Holdings() const {
+    EngineHoldings h;
+    h.nodesInUse = nodes.InUse();
+    h.nodeSlots = nodes.size();
+    h.gridRecords = globalGrid.OwnRecordCount();
+    const auto add = [&h](const DartArea& area) {
+        for (const WeightLevel& level : area.levels) {
+            h.choosableNodes += level.nodes.size();
+            h.levelSlots += level.nodes.SlotCount();
+        }
+        h.nodesInUse += area.ownedNodes.InUse();
+        h.nodeSlots += area.ownedNodes.size();
+        h.gridRecords += area.grid.OwnRecordCount();
+    };
+    add(remainderArea);
+    for (const auto& entry : areaMap) add(entry.second);
+    return h;
 }
 
 void DartAlgorithm::ReleaseAreas() {

@@ -31,6 +31,20 @@
 
 namespace DistributionLibrary {
 
+// What a group's passes hold between Prepare and Commit, in nodes and
+// records, for watching that memory follows what is alive.
+struct EngineHoldings {
+    // Nodes that can still be chosen, and the slots the levels keep for them.
+    size_t choosableNodes = 0;
+    size_t levelSlots = 0;
+    // Full nodes in use (the pre-split's and the passes'), and the node slots
+    // kept for them (in use or free for reuse).
+    size_t nodesInUse = 0;
+    size_t nodeSlots = 0;
+    // Records of obstacles and darts in the grids.
+    size_t gridRecords = 0;
+};
+
 class DartAlgorithm : public IAlgorithm {
 public:
     DartAlgorithm() = default;
@@ -49,6 +63,9 @@ public:
     double RemainderWeightShare() const { return remainderWeightShare; }
     // Darts thrown by the last Compute, over all areas.
     int64_t DartCount() const { return dartsThrown; }
+    // What the current group holds; read between Compute and Commit for the
+    // high-water of a run.
+    EngineHoldings Holdings() const;
 
 private:
     // The group set-up; false when the group cannot be placed. Throws
@@ -83,6 +100,14 @@ private:
     // The obstacle's grid record for this group; false for an obstacle whose
     // model the table lacks.
     bool ObstacleRecord(const Sample& obstacle, CellRecord& record) const;
+    // The grid record of an obstacle or dart: its cover widened where the
+    // group's footprints forbid more than the cover holds.
+    CellRecord GroupRecord(const ModelFootprint& footprint, bool placed, int32_t model,
+                           double scale, double distance, const Point3D& position) const;
+    // The least outer radius times scale a dart of this group is tried at,
+    // when that reach is wider than its smallest spacing and nothing but the
+    // spheres decides a collision; else negative.
+    double LeastDartReachOfFootprints() const;
     // Readies a pass over nodes: its distributions, its generator seeded
     // with seed, its levels, and a limit of limitShare times its share of
     // the kept weight in the group limit.
@@ -130,6 +155,12 @@ private:
     double totalKeptWeight = 0.0;
     // Per model of the table: whether it may be placed by this group.
     std::vector<char> usableModel;
+    // For a group whose footprints, not its spacing, keep its copies apart:
+    // the least outer radius times scale a dart is tried at. A record's
+    // cover then reaches as far as every dart collides with it, so regions
+    // no copy can take leave the choice instead of being refined without
+    // end. Negative for other groups, whose records cover their clear disc.
+    double leastDartReach = -1.0;
     // Nodes given to each area, by area cell, until its levels are built.
     std::map<CellKey, std::vector<NodeRef>> assignment;
     std::map<CellKey, DartArea> areaMap;

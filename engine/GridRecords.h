@@ -2,11 +2,14 @@
 // the cell keys that locate them.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "Matrix3x4.h"
 #include "ModelFootprint.h"
 #include "Point3D.h"
+#include "Tolerances.h"
 
 namespace DistributionLibrary {
 
@@ -60,6 +63,20 @@ inline CellRecord CopyRecord(const ModelFootprint& footprint, bool placed, int32
     record.outerReach = footprint.outerRadius * scale;
     record.coverRadius = footprint.innerRadius * scale + distance;
     return record;
+}
+
+// Widens a record's cover radius to where every dart of a group surely
+// collides with it: the record's reach plus the larger of its spacing and
+// leastDistance (the least spacing a dart draws) plus leastReach (the least
+// outer radius times scale a dart is tried at), less a margin far above the
+// rounding of the dart's point and of the collision test. A dart's sphere
+// test then finds a hit anywhere in the covered disc.
+inline void CoverWhereDartsCollide(CellRecord& record, double leastReach, double leastDistance) {
+    const double reach = record.outerReach + std::max(record.distance, leastDistance) + leastReach;
+    const double magnitude = std::max(
+        {std::fabs(record.position.x), std::fabs(record.position.y), std::fabs(record.position.z)});
+    const double sure = reach - kCollisionCoverMargin * (reach + magnitude);
+    if (sure > record.coverRadius) record.coverRadius = sure;
 }
 
 // A grid record found by a search, with the cell it sits in.

@@ -41,6 +41,11 @@ constexpr double kSquareDecidesTo = 1e100;
 // The relative margin by which a coverage search widens its reach, so that no
 // record whose disc reaches the searched box is passed over by rounding.
 constexpr double kSearchReachMargin = 1e-9;
+// The relative margin by which a cover widened to where darts collide stays
+// inside that distance: far above the rounding of a dart's point within its
+// node and of the collision test's sums, so that no dart it retires could
+// have been placed.
+constexpr double kCollisionCoverMargin = 1e-9;
 // The margin by which the finer index widens its parts before it skips one:
 // looser than the searches' own test, so that it never skips a record the
 // searches would accept.

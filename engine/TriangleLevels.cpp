@@ -136,8 +136,10 @@ bool PickTriangle(DartArea& area, NodePick& pick) {
 void LeaveLevel(DartArea& area, const NodePick& pick) {
     WeightLevel& level = area.levels[pick.level];
     const double weight = pick.node->weight;
-    level.nodes.Erase(pick.slot);
-    area.lookAhead.Left(pick.level, pick.slot);
+    if (level.nodes.Erase(pick.slot))
+        area.lookAhead.Forget();
+    else
+        area.lookAhead.Left(pick.level, pick.slot);
     level.sum -= weight;
     if (level.nodes.empty()) {
         level.sum = 0.0;

@@ -49,7 +49,10 @@ public:
     // Hands a node of this arena back for reuse; nodes from elsewhere are
     // left alone. Only for nodes that nothing will read again.
     void Recycle(TriangleNode* node);
+    // Slots made, whether in use or handed back for reuse.
     size_t size() const { return count; }
+    // Slots in use: made and not handed back.
+    size_t InUse() const { return count - recycled.size(); }
     TriangleNode& operator[](size_t i) { return chunks[i / kChunkNodes].get()[i % kChunkNodes]; }
     void Clear();
 

@@ -92,13 +92,35 @@ size_t LevelNodes::SlotOfRankNear(size_t k, size_t slot, size_t rankOfSlot) cons
     return SlotOfRank(k);
 }
 
-void LevelNodes::Erase(size_t slot) {
+bool LevelNodes::Erase(size_t slot) {
     const size_t block = slot / kBlockSlots;
     NodeRef* const at = entries.data() + slot;
     std::copy(at + 1, entries.data() + block * kBlockSlots + counts[block], at);
     --counts[block];
     for (size_t i = block / kGroupBlocks + 1; i < tree.size(); i += lowestBit(i)) --tree[i];
     --alive;
+    // Blocks stay in place as their nodes leave, so a level whose nodes are
+    // mostly gone is packed anew (an empty one gives back all its room): each
+    // pack follows at least three removals per node it moves, and the
+    // level's room follows the nodes alive.
+    if (alive * 4 < entries.size() && (entries.size() >= kPackFromSlots || alive == 0)) {
+        Pack();
+        return true;
+    }
+    return false;
+}
+
+void LevelNodes::Pack() {
+    LevelNodes packed;
+    size_t block = 0, index = 0;
+    packed.Fill(alive, [&] {
+        while (index == counts[block]) {
+            ++block;
+            index = 0;
+        }
+        return entries[block * kBlockSlots + index++];
+    });
+    *this = std::move(packed);
 }
 
 void LevelNodes::Clear() {

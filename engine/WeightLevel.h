@@ -21,6 +21,8 @@ class LevelNodes {
 public:
     size_t size() const { return alive; }
     bool empty() const { return alive == 0; }
+    // Slots the level holds room for, in use or not.
+    size_t SlotCount() const { return entries.capacity(); }
     // Appends a node after all others and returns its slot. Slots of other
     // nodes stay as they are.
     size_t PushBack(NodeRef node);
@@ -35,8 +37,10 @@ public:
     size_t SlotOfRankNear(size_t k, size_t slot, size_t rankOfSlot) const;
     NodeRef At(size_t slot) const { return entries[slot]; }
     void PrefetchSlot(size_t slot) const { Prefetch(&entries[slot]); }
-    // Removes the node at slot, keeping the order of the others.
-    void Erase(size_t slot);
+    // Removes the node at slot, keeping the order of the others. Returns true
+    // when the level was packed anew to give back the room of removed nodes:
+    // then every slot may have moved (ranks stay).
+    bool Erase(size_t slot);
     // Where the node at slot sits after the node at erased, an earlier slot,
     // was removed.
     static size_t SlotAfterErase(size_t slot, size_t erased) {
@@ -46,9 +50,14 @@ public:
 
 private:
     void Grow();
+    // Packs the nodes into as few blocks as hold them, in order, and frees
+    // the rest.
+    void Pack();
 
     static constexpr size_t kBlockSlots = 64;
     static constexpr size_t kGroupBlocks = 16;
+    // Smaller levels are not worth packing anew.
+    static constexpr size_t kPackFromSlots = kBlockSlots * kGroupBlocks;
 
     // Whole blocks; a block's nodes fill its first counts[block] slots.
     std::vector<NodeRef, BlockAllocator<NodeRef>> entries;

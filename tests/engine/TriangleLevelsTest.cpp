@@ -245,6 +245,43 @@ TEST(LevelNodesTest, FilledLevelEqualsOneBuiltByAppendsAndKeepsWorking) {
     }
 }
 
+// Nodes leave a level far more often than they stay: a level must give back
+// the room of the nodes that left, keeping the order of those that stay.
+TEST(LevelNodesTest, LevelWhoseNodesLeaveGivesBackItsRoomAndKeepsItsOrder) {
+    LevelNodes level;
+    std::vector<NodeRef> model;
+    for (int32_t i = 0; i < 20000; ++i) {
+        level.PushBack(NodeRef::Root(i));
+        model.push_back(NodeRef::Root(i));
+    }
+    const size_t full = level.SlotCount();
+    boost::random::mt19937 generator(5);
+    bool packed = false;
+    while (!model.empty()) {
+        const size_t k = generator() % model.size();
+        packed |= level.Erase(level.SlotOfRank(k));
+        model.erase(model.begin() + static_cast<long>(k));
+        ASSERT_EQ(level.size(), model.size());
+        // Room for at most four times the nodes left, past the smallest
+        // levels that are not worth packing.
+        ASSERT_LE(level.SlotCount(), std::max<size_t>(8 * model.size(), 2048)) << model.size();
+        if (model.size() % 1000 == 0 || model.size() < 20)
+            for (size_t r = 0; r < model.size(); r += 1 + model.size() / 50) {
+                ASSERT_TRUE(level.At(level.SlotOfRank(r)) == model[r]) << model.size() << " " << r;
+                const size_t near = r + model.size() / 3 < model.size() ? r + model.size() / 3 : r;
+                ASSERT_TRUE(level.At(level.SlotOfRankNear(near, level.SlotOfRank(r), r)) ==
+                            model[near]);
+            }
+    }
+    EXPECT_TRUE(packed);
+    EXPECT_GE(full, 20000u);
+    EXPECT_EQ(level.SlotCount(), 0u);
+    // An emptied level takes nodes again.
+    const size_t slot = level.PushBack(NodeRef::Root(7));
+    EXPECT_TRUE(level.At(level.SlotOfRank(0)) == NodeRef::Root(7));
+    EXPECT_EQ(slot, level.SlotOfRank(0));
+}
+
 TEST(WeightLevelsTest, NodesGoToThePowerOfTwoClassOfTheirWeight) {
     std::vector<TriangleNode> storage;
     const std::vector<NodeRef> nodes = WeightedNodes({8, 4, 3, 1, 0, -1, NAN, 0.5}, storage);
