@@ -79,6 +79,19 @@ void EraseDeletedSamples(Group& group, const std::vector<bool>& bits) {
     order.resize(out);
 }
 
+// Opens a pending deletion when none is: every bit set, no steps, no
+// deleted triangles. The ray index is left alone, since the target is unchanged.
+void OpenPendingDeletion(Tessmoor& object) {
+    DeletionState& deletion = object.deletion;
+    if (deletion.deletionPending) return;
+    deletion.undoStack.clear();
+    EnableUndoButton(&object, false);
+    deletion.deletedTriangles.clear();
+    for (const GroupEntry& entry : object.groups)
+        deletion.keepBits[entry.id].assign(entry->samples.size(), true);
+    deletion.deletionPending = true;
+}
+
 }  // namespace
 
 int32_t Tessmoor::GroupPosition(GroupId id) const {
@@ -145,7 +158,7 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
     if (!stepOpened) {
         // Keep bits count only while a deletion is pending: without one the
         // sample would not disappear.
-        BeginSampleDeletion();
+        OpenPendingDeletion(*this);
         deletion.undoStack.emplace_back();
         EnableUndoButton(this, true);
         stepOpened = true;
@@ -167,13 +180,7 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
 bool Tessmoor::BeginSampleDeletion() {
     // A press of a tool's button starts or ends a tool session.
     deletion.targetIndex.reset();
-    if (deletion.deletionPending) return true;
-    deletion.undoStack.clear();
-    EnableUndoButton(this, false);
-    deletion.deletedTriangles.clear();
-    for (const GroupEntry& entry : groups)
-        deletion.keepBits[entry.id].assign(entry->samples.size(), true);
-    deletion.deletionPending = true;
+    OpenPendingDeletion(*this);
     return true;
 }
 
