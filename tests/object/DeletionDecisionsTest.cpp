@@ -69,7 +69,7 @@ protected:
         const Ground& ground = GetParam();
         object->ReplaceReference(Tessmoor::TARGET_REF, RollingGround(ground, 100));
         object->models.records.resize(1);
-        // Copies 4 units wide and 8 tall.
+        // Copies 4 units wide and 8 tall, turned at random.
         object->models.records[0].mesh = UnitBox();
         while (object->groups.size() < kGroups) object->AddGroup();
         const Mesh& mesh = object->target.mesh;
@@ -90,8 +90,10 @@ protected:
                              (mesh.getVert(static_cast<int>(f.v[2])) - a) * v;
             DistributionLibrary::Sample s;
             s.scale = 1.0;
-            s.transform.setRow(0, {4.0, 0.0, 0.0});
-            s.transform.setRow(1, {0.0, 4.0, 0.0});
+            // Turned about the vertical, so the click's box test meets turned boxes.
+            const double turn = 6.283 * weight(random);
+            s.transform.setRow(0, {4.0 * std::cos(turn), 4.0 * std::sin(turn), 0.0});
+            s.transform.setRow(1, {-4.0 * std::sin(turn), 4.0 * std::cos(turn), 0.0});
             s.transform.setRow(2, {0.0, 0.0, 8.0});
             s.transform.setRow(3, {p.x, p.y, p.z});
             s.triangle = i;
