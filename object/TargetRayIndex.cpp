@@ -6,7 +6,7 @@
 // with the operands swapped, which negates it exactly, so no ray slips between
 // them. The distance along the ray interpolates the corners' depths with those
 // edge functions; near parallel it can round far off, so a hit's parameter is
-// kept within the stretch of the ray inside its leaf's box.
+// kept within the stretch of the ray inside the face's box (widened as below).
 //
 // Why a box may be passed over. The face test decides on corners moved and
 // sheared with rounding, so it can take a face whose line the ray misses by
@@ -16,7 +16,7 @@
 // within 2^-30 or so of a radian, seen end-on, can be decided further out). A
 // box's stretch is computed per axis as (bound -+ widening - origin) * (1 /
 // direction); rounding is monotone, so the computed stretch of a box holds
-// that of every box inside it. A hit's parameter is kept in its leaf's
+// that of every box inside it. A hit's parameter is kept in its face's
 // stretch, hence in every enclosing box's: a box whose stretch misses
 // [0, best] holds no face that could give a nearer hit.
 #include "object/TargetRayIndex.h"
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace Cobblane {
@@ -48,11 +49,12 @@ uint32_t Spread(uint32_t v) {
     return v;
 }
 
-// The point's place on a Morton curve through the box, 10 bits an axis.
-uint32_t MortonCode(const double p[3], const double lo[3], const double hi[3]) {
+// The point's place on a Morton curve through the cube of the given extent
+// from lo, 10 bits an axis: cells of the same size on every axis, so that a
+// flat ground's few heights do not outweigh its breadth.
+uint32_t MortonCode(const double p[3], const double lo[3], double extent) {
     uint32_t code = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        const double extent = hi[axis] - lo[axis];
         const double cell = extent > 0.0 ? (p[axis] - lo[axis]) / extent * 1023.0 : 0.0;
         code |= Spread(static_cast<uint32_t>(std::clamp(cell, 0.0, 1023.0))) << axis;
     }
@@ -61,14 +63,15 @@ uint32_t MortonCode(const double p[3], const double lo[3], const double hi[3]) {
 
 // Sorts (code, face) pairs by code, keeping the face order among equal codes.
 void SortByCode(std::vector<uint64_t>& keyed) {
-    std::vector<uint64_t> other(keyed.size());
+    // Every entry is written before it is read: no need to clear it first.
+    std::unique_ptr<uint64_t[]> other(new uint64_t[keyed.size()]);
     constexpr int kDigit = kMortonBits;
     for (int shift = 32; shift < 32 + 3 * kMortonBits; shift += kDigit) {
         std::vector<size_t> start((size_t{1} << kDigit) + 1, 0);
         for (const uint64_t k : keyed) ++start[((k >> shift) & ((1u << kDigit) - 1)) + 1];
         for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
         for (const uint64_t k : keyed) other[start[(k >> shift) & ((1u << kDigit) - 1)]++] = k;
-        keyed.swap(other);
+        std::copy(other.get(), other.get() + keyed.size(), keyed.begin());
     }
 }
 
@@ -97,55 +100,44 @@ struct TargetRayIndex::RayFrame {
 TargetRayIndex::TargetRayIndex(const Mesh& mesh) : mesh_(&mesh) {
     const auto faceCount = static_cast<uint32_t>(std::max(mesh.getNumFaces(), 0));
     const auto vertexCount = static_cast<uint32_t>(std::max(mesh.getNumVerts(), 0));
-    // Faces that no ray can hit (a corner outside the mesh or not finite) are
-    // left out.
-    std::vector<uint32_t> faces;
-    faces.reserve(faceCount);
     double lo[3] = {kInfinity, kInfinity, kInfinity};
     double hi[3] = {-kInfinity, -kInfinity, -kInfinity};
-    for (uint32_t face = 0; face < faceCount; ++face) {
-        const Face& f = mesh.getFace(static_cast<int>(face));
-        bool usable = true;
-        for (int c = 0; c < 3 && usable; ++c)
-            usable = f.v[c] < vertexCount && Finite(mesh.getVert(static_cast<int>(f.v[c])));
-        if (!usable) continue;
-        faces.push_back(face);
-        for (int c = 0; c < 3; ++c) {
-            const Point3& p = mesh.getVert(static_cast<int>(f.v[c]));
-            const double corner[3] = {p.x, p.y, p.z};
-            for (int axis = 0; axis < 3; ++axis) {
-                lo[axis] = std::min(lo[axis], corner[axis]);
-                hi[axis] = std::max(hi[axis], corner[axis]);
-            }
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        const Point3& p = mesh.getVert(static_cast<int>(v));
+        if (!Finite(p)) continue;
+        const double corner[3] = {p.x, p.y, p.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(lo[axis], corner[axis]);
+            hi[axis] = std::max(hi[axis], corner[axis]);
         }
     }
-    if (faces.empty()) return;
+    if (!(lo[0] <= hi[0])) return;
     magnitude_ = std::max({std::fabs(lo[0]), std::fabs(lo[1]), std::fabs(lo[2]), std::fabs(hi[0]),
                            std::fabs(hi[1]), std::fabs(hi[2])});
     // Faces in the order of their centres along a Morton curve: halving a run
-    // of them halves a region of space, without sorting at every level.
-    std::vector<uint64_t> keyed(faces.size());
-    for (size_t i = 0; i < faces.size(); ++i) {
-        const Face& f = mesh.getFace(static_cast<int>(faces[i]));
-        double centre[3] = {0, 0, 0};
-        for (int c = 0; c < 3; ++c) {
-            const Point3& p = mesh.getVert(static_cast<int>(f.v[c]));
-            centre[0] += p.x / 3.0;
-            centre[1] += p.y / 3.0;
-            centre[2] += p.z / 3.0;
-        }
-        keyed[i] = uint64_t{MortonCode(centre, lo, hi)} << 32 | faces[i];
+    // of them halves a region of space, without sorting at every level. Faces
+    // that no ray can hit (a corner outside the mesh or not finite) are left
+    // out.
+    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    std::vector<uint64_t> keyed;
+    keyed.reserve(faceCount);
+    for (uint32_t face = 0; face < faceCount; ++face) {
+        const Face& f = mesh.getFace(static_cast<int>(face));
+        if (f.v[0] >= vertexCount || f.v[1] >= vertexCount || f.v[2] >= vertexCount) continue;
+        const Point3& a = mesh.getVert(static_cast<int>(f.v[0]));
+        const Point3& b = mesh.getVert(static_cast<int>(f.v[1]));
+        const Point3& c = mesh.getVert(static_cast<int>(f.v[2]));
+        if (!Finite(a) || !Finite(b) || !Finite(c)) continue;
+        const double centre[3] = {(double{a.x} + b.x + c.x) / 3.0, (double{a.y} + b.y + c.y) / 3.0,
+                                  (double{a.z} + b.z + c.z) / 3.0};
+        keyed.push_back(uint64_t{MortonCode(centre, lo, extent)} << 32 | face);
     }
+    if (keyed.empty()) return;
     SortByCode(keyed);
-    triangles_.resize(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        const Face& f = mesh.getFace(static_cast<int>(static_cast<uint32_t>(keyed[i])));
-        for (int c = 0; c < 3; ++c) {
-            const Point3& p = mesh.getVert(static_cast<int>(f.v[c]));
-            triangles_[i].corner[c][0] = p.x;
-            triangles_[i].corner[c][1] = p.y;
-            triangles_[i].corner[c][2] = p.z;
-        }
+    triangles_.reserve(keyed.size());
+    for (const uint64_t k : keyed) {
+        const Face& f = mesh.getFace(static_cast<int>(static_cast<uint32_t>(k)));
+        triangles_.push_back({{f.v[0], f.v[1], f.v[2]}});
     }
     nodes_.reserve(NodeCount(static_cast<uint32_t>(triangles_.size())));
     Build(0, static_cast<uint32_t>(triangles_.size()));
@@ -162,9 +154,10 @@ uint32_t TargetRayIndex::Build(uint32_t begin, uint32_t end) {
             n.lo[axis] = std::numeric_limits<float>::infinity();
             n.hi[axis] = -std::numeric_limits<float>::infinity();
             for (uint32_t i = begin; i < end; ++i)
-                for (const auto& corner : triangles_[i].corner) {
-                    n.lo[axis] = std::min(n.lo[axis], corner[axis]);
-                    n.hi[axis] = std::max(n.hi[axis], corner[axis]);
+                for (const uint32_t v : triangles_[i].v) {
+                    const float corner = mesh_->getVert(static_cast<int>(v))[axis];
+                    n.lo[axis] = std::min(n.lo[axis], corner);
+                    n.hi[axis] = std::max(n.hi[axis], corner);
                 }
         }
         return node;
@@ -204,13 +197,16 @@ bool TargetRayIndex::Span(const RayFrame& frame, const Node& node, double& near,
     return near <= far;
 }
 
-void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle, double near,
-                              double far, double& best) const {
+void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
+                              double& best) const {
     double x[3], y[3], z[3];
+    const Point3* corners[3];
     for (int c = 0; c < 3; ++c) {
-        const double dx = triangle.corner[c][frame.kx] - frame.origin[frame.kx];
-        const double dy = triangle.corner[c][frame.ky] - frame.origin[frame.ky];
-        const double dz = triangle.corner[c][frame.kz] - frame.origin[frame.kz];
+        corners[c] = &mesh_->getVert(static_cast<int>(triangle.v[c]));
+        const Point3& corner = *corners[c];
+        const double dx = corner[frame.kx] - frame.origin[frame.kx];
+        const double dy = corner[frame.ky] - frame.origin[frame.ky];
+        const double dz = corner[frame.kz] - frame.origin[frame.kz];
         x[c] = dx - frame.shearX * dz;
         y[c] = dy - frame.shearY * dz;
         z[c] = frame.shearZ * dz;
@@ -223,7 +219,19 @@ void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle, d
     if ((u < 0.0 || v < 0.0 || w < 0.0) && (u > 0.0 || v > 0.0 || w > 0.0)) return;
     const double det = u + v + w;
     if (det == 0.0 || !std::isfinite(det)) return;
-    const double t = std::clamp((u * z[0] + v * z[1] + w * z[2]) / det, near, far);
+    // A ray that misses the face's (widened) box met the face only by
+    // rounding: lying in its plane, or running along an edge.
+    Node box;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.lo[axis] = box.hi[axis] = (*corners[0])[axis];
+        for (int c = 1; c < 3; ++c) {
+            box.lo[axis] = std::min(box.lo[axis], (*corners[c])[axis]);
+            box.hi[axis] = std::max(box.hi[axis], (*corners[c])[axis]);
+        }
+    }
+    double enter = 0.0, leave = 0.0;
+    if (!Span(frame, box, enter, leave)) return;
+    const double t = std::clamp((u * z[0] + v * z[1] + w * z[2]) / det, enter, leave);
     if (!(t >= 0.0) || t >= best) return;
     best = t;
 }
@@ -268,7 +276,7 @@ bool TargetRayIndex::IntersectRay(const Ray& ray, float& at) const {
         const Node& n = nodes_[pending.node];
         if (n.count > 0) {
             for (uint32_t i = n.first; i < n.first + n.count; ++i)
-                TestFace(frame, triangles_[i], pending.near, pending.far, best);
+                TestFace(frame, triangles_[i], best);
             continue;
         }
         Pending children[2];

@@ -16,7 +16,8 @@ namespace Cobblane {
 
 class TargetRayIndex {
 public:
-    // Indexes mesh's faces; the index keeps its own copy of their corners.
+    // Indexes mesh, which must outlive the index and stay unchanged while the
+    // index is in use.
     explicit TargetRayIndex(const Mesh& mesh);
 
     // True when built over this very mesh object.
@@ -43,8 +44,9 @@ private:
         // A leaf's face count; 0 for an inner node.
         uint32_t count;
     };
+    // A face's corners, as vertex numbers of the mesh.
     struct Triangle {
-        float corner[3][3];
+        uint32_t v[3];
     };
     struct RayFrame;
 
@@ -52,15 +54,14 @@ private:
     // Where the ray's line runs through the node's box: the ray parameters
     // from near to far, false when it misses the box.
     bool Span(const RayFrame& frame, const Node& node, double& near, double& far) const;
-    // The watertight face test; a hit's parameter is kept within [near, far],
-    // the stretch of the ray inside the leaf's box, and becomes best when it
-    // is at or beyond 0 and nearer than best.
-    void TestFace(const RayFrame& frame, const Triangle& triangle, double near, double far,
-                  double& best) const;
+    // The watertight face test; a hit's parameter is kept within the stretch
+    // of the ray inside the face's box, and becomes best when it is at or
+    // beyond 0 and nearer than best.
+    void TestFace(const RayFrame& frame, const Triangle& triangle, double& best) const;
 
     const Mesh* mesh_;
     std::vector<Node> nodes_;
-    // The faces' corners, in leaf order.
+    // The faces, in leaf order.
     std::vector<Triangle> triangles_;
     // The largest coordinate magnitude of the indexed faces.
     double magnitude_ = 0.0;
