@@ -224,14 +224,16 @@ void RollingAreaDeletion(benchmark::State& state) {
 Mesh TubeModel(int triangles) {
     const int around = 50, up = std::max(1, triangles / (2 * around));
     Mesh mesh;
-    mesh.setNumVerts(around * (up + 1));
+    const int top = around * (up + 1);
+    mesh.setNumVerts(top + 1);
+    mesh.setVert(top, 0.0f, 0.0f, 8.0f);
     for (int k = 0; k <= up; ++k)
         for (int i = 0; i < around; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / around;
             mesh.setVert(k * around + i, 2.0f * std::cos(a), 2.0f * std::sin(a),
                          8.0f * static_cast<float>(k) / static_cast<float>(up));
         }
-    mesh.setNumFaces(2 * around * up);
+    mesh.setNumFaces(2 * around * up + around);
     int f = 0;
     for (int k = 0; k < up; ++k)
         for (int i = 0; i < around; ++i) {
@@ -240,6 +242,10 @@ Mesh TubeModel(int triangles) {
             mesh.getFace(f++).setVerts(a, b, b + around);
             mesh.getFace(f++).setVerts(a, b + around, a + around);
         }
+    for (int i = 0; i < around; ++i)
+        mesh.getFace(f++).setVerts(static_cast<uint32_t>(around * up + i),
+                                   static_cast<uint32_t>(around * up + (i + 1) % around),
+                                   static_cast<uint32_t>(top));
     return mesh;
 }
 
