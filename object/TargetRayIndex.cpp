@@ -14,7 +14,7 @@
 // is widened for the walk by 2^-24 of the ray origin's and the mesh's largest
 // coordinate magnitudes, far above that (only a ray running along an edge
 // within 2^-30 or so of a radian, seen end-on, can be decided further out). A
-// box's stretch is computed per axis as (bound -+ widening - origin) * (1 /
+// box's stretch is computed per axis as (bound - (origin +- widening)) * (1 /
 // direction); rounding is monotone, so the computed stretch of a box holds
 // that of every box inside it. A hit's parameter is kept in its face's
 // stretch, hence in every enclosing box's: a box whose stretch misses
@@ -93,8 +93,10 @@ struct TargetRayIndex::RayFrame {
     // that the sheared faces keep their winding.
     int kx, ky, kz;
     double shearX, shearY, shearZ;
-    // What every box is widened by.
+    // What every box is widened by, and the origin moved by it toward the
+    // box bound that the ray meets first (near) or last (far) on each axis.
     double widening;
+    double nearOrigin[3], farOrigin[3];
 };
 
 TargetRayIndex::TargetRayIndex(const Mesh& mesh) : mesh_(&mesh) {
@@ -188,9 +190,11 @@ bool TargetRayIndex::Span(const RayFrame& frame, const Node& node, double& near,
                 return false;
             continue;
         }
-        double t0 = ((node.lo[axis] - frame.widening) - origin) * frame.inverse[axis];
-        double t1 = ((node.hi[axis] + frame.widening) - origin) * frame.inverse[axis];
-        if (t0 > t1) std::swap(t0, t1);
+        const bool ahead = frame.direction[axis] > 0.0;
+        const double t0 = ((ahead ? node.lo[axis] : node.hi[axis]) - frame.nearOrigin[axis]) *
+                          frame.inverse[axis];
+        const double t1 = ((ahead ? node.hi[axis] : node.lo[axis]) - frame.farOrigin[axis]) *
+                          frame.inverse[axis];
         near = std::max(near, t0);
         far = std::min(far, t1);
     }
@@ -239,7 +243,7 @@ void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
 bool TargetRayIndex::IntersectRay(const Ray& ray, float& at) const {
     if (!Finite(ray.p) || !Finite(ray.dir) || nodes_.empty()) return false;
     RayFrame frame = {{ray.p.x, ray.p.y, ray.p.z}, {ray.dir.x, ray.dir.y, ray.dir.z}, {}, 0, 0, 0,
-                      0.0, 0.0, 0.0, 0.0};
+                      0.0, 0.0, 0.0, 0.0, {}, {}};
     for (int axis = 0; axis < 3; ++axis) frame.inverse[axis] = 1.0 / frame.direction[axis];
     const double* d = frame.direction;
     frame.kz = std::fabs(d[0]) >= std::fabs(d[1]) ? (std::fabs(d[0]) >= std::fabs(d[2]) ? 0 : 2)
@@ -254,6 +258,11 @@ bool TargetRayIndex::IntersectRay(const Ray& ray, float& at) const {
     const double* o = frame.origin;
     frame.widening = std::ldexp(
         std::max({std::fabs(o[0]), std::fabs(o[1]), std::fabs(o[2])}) + magnitude_, -24);
+    for (int axis = 0; axis < 3; ++axis) {
+        const double toward = d[axis] > 0.0 ? frame.widening : -frame.widening;
+        frame.nearOrigin[axis] = o[axis] + toward;
+        frame.farOrigin[axis] = o[axis] - toward;
+    }
 
     struct Pending {
         uint32_t node;
