@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "object/NodeHelpers.h"
 #include "object/Tessmoor.h"
@@ -47,6 +49,67 @@ Ray TransformRay(const Ray& ray, const Matrix3& tm) {
     return local;
 }
 
+// A model mesh's box, widened far beyond the rounding of the face test, so
+// that a ray that misses it cannot hit the mesh.
+struct ModelBounds {
+    bool known = false;
+    bool empty = true;
+    double lo[3] = {0, 0, 0};
+    double hi[3] = {0, 0, 0};
+};
+
+ModelBounds BoundsOf(const Mesh& mesh) {
+    ModelBounds bounds;
+    bounds.known = true;
+    const auto count = static_cast<uint32_t>(std::max(mesh.getNumVerts(), 0));
+    double magnitude = 0.0;
+    for (int f = 0; f < mesh.getNumFaces(); ++f) {
+        const Face& face = mesh.getFace(f);
+        for (const uint32_t v : face.v) {
+            if (v >= count) continue;
+            const Point3& p = mesh.getVert(static_cast<int>(v));
+            const double c[3] = {p.x, p.y, p.z};
+            for (int axis = 0; axis < 3; ++axis) {
+                if (!std::isfinite(c[axis])) continue;
+                bounds.lo[axis] = bounds.empty ? c[axis] : std::min(bounds.lo[axis], c[axis]);
+                bounds.hi[axis] = bounds.empty ? c[axis] : std::max(bounds.hi[axis], c[axis]);
+                magnitude = std::max(magnitude, std::fabs(c[axis]));
+            }
+            bounds.empty = false;
+        }
+    }
+    const double widening = std::ldexp(magnitude, -20);
+    for (int axis = 0; axis < 3; ++axis) {
+        bounds.lo[axis] -= widening;
+        bounds.hi[axis] += widening;
+    }
+    return bounds;
+}
+
+// False when the ray (in the model's space) passes the box by, ahead of its
+// origin; the box is widened further for an origin far from it.
+bool RayMeetsBounds(const Ray& ray, const ModelBounds& bounds) {
+    if (bounds.empty) return false;
+    const double o[3] = {ray.p.x, ray.p.y, ray.p.z};
+    const double d[3] = {ray.dir.x, ray.dir.y, ray.dir.z};
+    const double widening = std::ldexp(std::max({std::fabs(o[0]), std::fabs(o[1]), std::fabs(o[2])}), -20);
+    double near = 0.0, far = std::numeric_limits<double>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        const double lo = bounds.lo[axis] - widening, hi = bounds.hi[axis] + widening;
+        // Not a number (a transform that cannot be inverted) proves nothing.
+        if (!std::isfinite(o[axis]) || !std::isfinite(d[axis])) return true;
+        if (d[axis] == 0.0) {
+            if (o[axis] < lo || o[axis] > hi) return false;
+            continue;
+        }
+        double t0 = (lo - o[axis]) / d[axis], t1 = (hi - o[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        near = std::max(near, t0);
+        far = std::min(far, t1);
+    }
+    return near <= far;
+}
+
 // Erases the samples whose bit is clear and renumbers the display order, one
 // pass each: the same result as erasing them one at a time from the last.
 void EraseDeletedSamples(Group& group, const std::vector<bool>& bits) {
@@ -77,6 +140,19 @@ void EraseDeletedSamples(Group& group, const std::vector<bool>& bits) {
         order[out++] = renumbered;
     }
     order.resize(out);
+}
+
+// Opens a pending deletion when none is: every bit set, no steps, no
+// deleted triangles. The ray index is left alone, since the target is unchanged.
+void OpenPendingDeletion(Tessmoor& object) {
+    DeletionState& deletion = object.deletion;
+    if (deletion.deletionPending) return;
+    deletion.undoStack.clear();
+    EnableUndoButton(&object, false);
+    deletion.deletedTriangles.clear();
+    for (const GroupEntry& entry : object.groups)
+        deletion.keepBits[entry.id].assign(entry->samples.size(), true);
+    deletion.deletionPending = true;
 }
 
 }  // namespace
@@ -145,7 +221,7 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
     if (!stepOpened) {
         // Keep bits count only while a deletion is pending: without one the
         // sample would not disappear.
-        BeginSampleDeletion();
+        OpenPendingDeletion(*this);
         deletion.undoStack.emplace_back();
         EnableUndoButton(this, true);
         stepOpened = true;
@@ -167,13 +243,7 @@ void Tessmoor::DeleteSample(size_t position, int32_t sample, bool& stepOpened) {
 bool Tessmoor::BeginSampleDeletion() {
     // A press of a tool's button starts or ends a tool session.
     deletion.targetIndex.reset();
-    if (deletion.deletionPending) return true;
-    deletion.undoStack.clear();
-    EnableUndoButton(this, false);
-    deletion.deletedTriangles.clear();
-    for (const GroupEntry& entry : groups)
-        deletion.keepBits[entry.id].assign(entry->samples.size(), true);
-    deletion.deletionPending = true;
+    OpenPendingDeletion(*this);
     return true;
 }
 
@@ -228,6 +298,8 @@ bool Tessmoor::DeleteNearestSample(const Ray& ray) {
     size_t bestGroup = 0;
     int32_t bestSample = -1;
     double bestDistance = std::numeric_limits<double>::max();
+    // Copies whose model's box the ray passes by are not tested face by face.
+    std::vector<ModelBounds> bounds(models.records.size());
     for (size_t g = 0; g < groups.size(); ++g) {
         const GroupEntry& entry = groups[g];
         if (!entry->visible) continue;
@@ -239,10 +311,13 @@ bool Tessmoor::DeleteNearestSample(const Ray& ray) {
             if (model < 0 || static_cast<size_t>(model) >= models.records.size()) continue;
             const Matrix3 w = SampleTM(samples[j]) * toWorld;
             const Ray local = TransformRay(ray, Inverse(w));
+            const Mesh& mesh = models.records[static_cast<size_t>(model)].mesh;
+            ModelBounds& box = bounds[static_cast<size_t>(model)];
+            if (!box.known) box = BoundsOf(mesh);
+            if (!RayMeetsBounds(local, box)) continue;
             float at = 0.0f;
             Point3 normal;
-            if (!models.records[static_cast<size_t>(model)].mesh.IntersectRay(local, at, normal))
-                continue;
+            if (!mesh.IntersectRay(local, at, normal)) continue;
             const Point3 toHit = w.PointTransform(local.p + local.dir * at) - ray.p;
             const double distance = toHit.Length();
             if (DotProd(toHit, ray.dir) > 0.0f && distance < bestDistance) {

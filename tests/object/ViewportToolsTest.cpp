@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -511,4 +512,50 @@ TEST_F(DeleteToolsTest, StatisticsFollowPendingDeletionsAndComeBackAfterReopenin
                                                 object->groups[1]->name, L"3"}));
     object->CommitDeletions();
     EXPECT_EQ(ShownCount(), L"5");
+}
+
+// The occlusion tests' ray index is built once per tool session: drags,
+// clicks and strokes that delete reuse it, and pressing a tool's button drops
+// it.
+TEST_F(DeleteToolsTest, OneRayIndexServesEveryActionOfAToolSession) {
+    Interface* ip = GetCOREInterface();
+    LookDown(ip->GetViewExp(viewport), Camera::kOrthographic);
+    ASSERT_TRUE(object->SetTarget(Terrain(0.0f)));
+    // A brush of 1, which reaches no neighbour.
+    ISpinnerControl* spin = GetISpinner(Control(1071));
+    spin->SetValue(1.0f, FALSE);
+    ReleaseISpinner(spin);
+    auto around = [&](int i) {
+        const IPoint2 at = SamplePixel(i);
+        return std::vector<IPoint2>{IPoint2(at.x - 10, at.y - 10), IPoint2(at.x + 10, at.y + 10)};
+    };
+    struct Case {
+        const char* name;
+        int button;
+        std::function<void(int)> act;  // on sample i
+    };
+    const Case cases[] = {
+        {"area", 1063, [&](int i) { HostApp::ViewportDragPath(viewport, around(i)); }},
+        {"click", 1066,
+         [&](int i) {
+             HostApp::ViewportPress(viewport, SamplePixel(i));
+             HostApp::ViewportRelease(viewport, SamplePixel(i));
+         }},
+        {"brush", 1067,
+         [&](int i) { HostApp::ViewportDragPath(viewport, {SamplePixel(i), SamplePixel(i)}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSamples();
+        ASSERT_TRUE(Driver::Click(Control(c.button)));
+        c.act(2);
+        ASSERT_EQ(Deleted(), (std::set<int>{2}));
+        const TargetRayIndex* index = object->deletion.targetIndex.get();
+        ASSERT_NE(index, nullptr);
+        c.act(3);
+        EXPECT_EQ(Deleted(), (std::set<int>{2, 3}));
+        EXPECT_EQ(object->deletion.targetIndex.get(), index) << "the second action built it again";
+        ASSERT_TRUE(Driver::Click(Control(c.button)));
+        EXPECT_EQ(object->deletion.targetIndex, nullptr) << "Finish ends the session";
+    }
 }
