@@ -5,6 +5,9 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "object/ModuleResources.h"
 #include "object/NodeHelpers.h"
@@ -422,6 +425,11 @@ void Tessmoor::ApplyGenerationResult(bool ok) {
     if (job != nullptr) job->Join();
     generation.job.reset();
     generation.algorithm.reset();
+#ifdef __GLIBC__
+    // The C library keeps what the run freed in its worker's arenas for a run
+    // that may never come; a host session wants that memory back now.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace Cobblane
