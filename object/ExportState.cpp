@@ -1,5 +1,6 @@
 // Matrix export: one line per present sample of each visible group, in 8-bit
 // text (Latin-1) with CR LF line ends.
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,11 +29,13 @@ void AppendQuotedName(std::string& line, const std::wstring& name) {
 }
 
 // value as a classic-locale stream writes a double by default, then the
-// separator.
-void AppendNumber(std::string& line, double value, const char* separator) {
-    char digits[kExportNumberMaxChars];
-    line.append(digits, WriteExportNumber(digits, value));
-    line += separator;
+// separator, in one append.
+template <size_t N>
+void AppendNumber(std::string& line, double value, const char (&separator)[N]) {
+    char text[kExportNumberMaxChars + N];
+    char* end = WriteExportNumber(text, value);
+    std::memcpy(end, separator, N - 1);
+    line.append(text, static_cast<size_t>(end - text) + N - 1);
 }
 
 // The scene file of the record's library set, from the record's own set
