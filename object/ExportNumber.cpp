@@ -43,39 +43,36 @@ char* WriteExportNumber(char* out, double value) {
     for (int i = 1; i < 10; ++i) e += a >= kLowerBounds[i];
     const double s = a * kScales[5 - e];
     if (s < 1e5) return WriteExact(out, value);
-    const double whole = std::floor(s);
+    // s < 2^20 here, so its whole part and fraction are exact.
+    const uint32_t whole = static_cast<uint32_t>(s);
     const double fraction = s - whole;
     if (std::fabs(fraction - 0.5) <= kTieMargin) return WriteExact(out, value);
-    const uint32_t n = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const uint32_t n = whole + (fraction > 0.5 ? 1 : 0);
     if (n > 999999) return WriteExact(out, value);
 
-    char digits[6];
+    if (value < 0) *out++ = '-';
+    // The six digits go after "0." and -e-1 zeros, or around the point that
+    // follows the first e+1 of them.
+    char* digits = out;
+    if (e < 0) {
+        std::memcpy(out, "0.000", 5);
+        digits = out + 1 - e;
+    }
+    const int last = e >= 0 ? e : 5;  // the last digit before the point
     uint32_t rest = n;
     for (int i = 5; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + rest % 10);
+        digits[i > last ? i + 1 : i] = static_cast<char>('0' + rest % 10);
         rest /= 10;
     }
-    // %g drops the fraction's trailing zeros, and the point with them.
-    int kept = 6;
-    const int integerDigits = e >= 0 ? e + 1 : 0;
-    while (kept > integerDigits && digits[kept - 1] == '0') --kept;
-
-    if (value < 0) *out++ = '-';
+    out = digits + 6;
     if (e >= 0) {
-        std::memcpy(out, digits, static_cast<size_t>(integerDigits));
-        out += integerDigits;
-        if (kept > integerDigits) {
-            *out++ = '.';
-            std::memcpy(out, digits + integerDigits, static_cast<size_t>(kept - integerDigits));
-            out += kept - integerDigits;
-        }
-    } else {
-        *out++ = '0';
-        *out++ = '.';
-        for (int i = -1; i > e; --i) *out++ = '0';
-        std::memcpy(out, digits, static_cast<size_t>(kept));
-        out += kept;
+        digits[e + 1] = '.';
+        ++out;
     }
+    // %g drops the fraction's trailing zeros, and the point with them; a
+    // point or a nonzero digit always stops the search.
+    while (out[-1] == '0') --out;
+    if (out[-1] == '.') --out;
     return out;
 }
 
