@@ -1,10 +1,11 @@
 // Matrix export: one line per present sample of each visible group, in 8-bit
 // text (Latin-1) with CR LF line ends.
-#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "object/ExportNumber.h"
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
 #include "settings/TextUtilities.h"
@@ -27,14 +28,14 @@ void AppendQuotedName(std::string& line, const std::wstring& name) {
     line += "\";";
 }
 
-// value as a classic-locale stream writes a double by default (%g with 6
-// significant digits), then the separator.
-void AppendNumber(std::string& line, double value, const char* separator) {
-    char digits[32];
-    const std::to_chars_result end =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
-    line.append(digits, end.ptr);
-    line += separator;
+// value as a classic-locale stream writes a double by default, then the
+// separator, in one append.
+template <size_t N>
+void AppendNumber(std::string& line, double value, const char (&separator)[N]) {
+    char text[kExportNumberMaxChars + N];
+    char* end = WriteExportNumber(text, value);
+    std::memcpy(end, separator, N - 1);
+    line.append(text, static_cast<size_t>(end - text) + N - 1);
 }
 
 // The scene file of the record's library set, from the record's own set
