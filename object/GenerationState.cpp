@@ -426,9 +426,11 @@ void Tessmoor::ApplyGenerationResult(bool ok) {
     generation.job.reset();
     generation.algorithm.reset();
 #ifdef __GLIBC__
-    // The C library keeps what the run freed in its worker's arenas for a run
-    // that may never come; a host session wants that memory back now.
-    malloc_trim(0);
+    // The C library keeps what the run freed in its arenas for a run that may
+    // never come: hand it back when it is much. A small run's few pages stay,
+    // since the next allocations would fault each of them in again.
+    constexpr size_t kKeptFreeLimit = size_t{64} << 20;
+    if (mallinfo2().fordblks > kKeptFreeLimit) malloc_trim(0);
 #endif
 }
 
