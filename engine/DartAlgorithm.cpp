@@ -407,24 +407,21 @@ bool DartAlgorithm::Compute() {
     if (groupReady) {
         DartArea& area = remainderArea;
         area.darts = 0;
+        bool appending = false;
         try {
             if (!areaMap.empty()) ComputeAreas();
-            area.results.clear();
             area.grid.ShareBase(&globalGrid);
+            // The remainder's copies follow the areas' in the results: the
+            // pass appends them there directly instead of copying every copy
+            // once it ends.
+            area.results.clear();
+            area.results.swap(results);
+            appending = true;
             ThrowDarts(area);
         } catch (const std::bad_alloc&) {
             // Out of memory ends the pass; what was placed stays.
         }
-        try {
-            // Single-threaded, the remainder holds every result: they move.
-            if (results.empty())
-                results.swap(area.results);
-            else
-                results.insert(results.end(), area.results.begin(), area.results.end());
-        } catch (const std::bad_alloc&) {
-            // The engine reports no errors: without room, the remainder pass's
-            // samples are dropped and the group keeps what the areas placed.
-        }
+        if (appending) results.swap(area.results);
         dartsThrown += area.darts;
         for (const DartArea* a : areaPointers) dartsThrown += a->darts;
     }
@@ -495,15 +492,31 @@ void DartAlgorithm::ComputeAreas() {
             // and the other areas go on.
         }
     });
+    // When the areas reached the group limit (or the remainder has nothing
+    // to throw at), the remainder pass's darts fail before they read a cell.
+    const bool remainderMayPlace = !IsCancelled() && DartCanSucceed(remainderArea);
     size_t count = results.size();
     for (const DartArea* area : areaPointers) count += area->results.size();
-    results.reserve(count);
+    // The remainder pass appends to these results: room for as many copies
+    // as it may still place spares moving them all while it runs or at its
+    // end. The room is only a saving, so without memory for it the results
+    // take what they hold.
+    const size_t room =
+        remainderMayPlace
+            ? static_cast<size_t>(std::max(
+                  0, std::min(remainderArea.limit - remainderArea.count,
+                              parameters.limit - placed.load(std::memory_order_acquire))))
+            : 0;
+    try {
+        results.reserve(count + room);
+    } catch (const std::bad_alloc&) {
+        results.reserve(count);
+    }
     for (DartArea* area : areaPointers)
         results.insert(results.end(), area->results.begin(), area->results.end());
-    // The grid serves only the remainder pass: when the areas reached the
-    // group limit (or the remainder has nothing to throw at), its darts fail
-    // before they read a cell, so the records need not be copied.
-    if (IsCancelled() || !DartCanSucceed(remainderArea)) return;
+    // The grid serves only the remainder pass, so without darts that can
+    // succeed its records need not be copied.
+    if (IsCancelled() || !remainderMayPlace) return;
     for (DartArea* area : areaPointers)
         for (const CellKey& key : area->grid.OwnKeys())
             area->grid.VisitOwnCell(key, [&](const CellRecord& record) {
