@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "fixtures/ModelShapes.h"
 #include "host/host_app.h"
 #include "host_sdk.h"
 #include "object/TargetRayIndex.h"
@@ -48,13 +49,7 @@ INode* GroundNode(int triangles, bool rolling) {
             mesh.setVert(y * side + x, px, py, rolling ? Hill(px, py) : 0.0f);
         }
     mesh.setNumFaces(2 * quads * quads);
-    int f = 0;
-    for (int y = 0; y < quads; ++y)
-        for (int x = 0; x < quads; ++x) {
-            const uint32_t a = static_cast<uint32_t>(y * side + x);
-            mesh.getFace(f++).setVerts(a, a + 1, a + 1 + side);
-            mesh.getFace(f++).setVerts(a, a + 1 + side, a + side);
-        }
+    fixtures::setGridFaces(mesh, quads);
     return GetCOREInterface()->CreateObjectNode(tri);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GrazingRays.h"
+#include "fixtures/ModelShapes.h"
 #include "ObjectFixtures.h"
 #include "host/host_app.h"
 #include "object/Tessmoor.h"
@@ -49,14 +50,7 @@ INode* RollingGround(const Ground& ground, int quads) {
             mesh.setVert(y * side + x, px, py, ground.hills * Hill(px, py));
         }
     mesh.setNumFaces(2 * quads * quads);
-    int f = 0;
-    for (int y = 0; y < quads; ++y)
-        for (int x = 0; x < quads; ++x) {
-            const auto a = static_cast<uint32_t>(y * side + x);
-            const auto s = static_cast<uint32_t>(side);
-            mesh.getFace(f++).setVerts(a, a + 1, a + 1 + s);
-            mesh.getFace(f++).setVerts(a, a + 1 + s, a + s);
-        }
+    fixtures::setGridFaces(mesh, quads);
     return GetCOREInterface()->CreateObjectNode(tri);
 }
 

@@ -64,14 +64,7 @@ Mesh BumpyTerrain(int quads = kQuads) {
     mesh.setVert(grid + 5, 10, 0, 1);
     mesh.setVert(grid + 6, 0, std::numeric_limits<float>::quiet_NaN(), 0);
     mesh.setNumFaces(2 * quads * quads + 4 + 2 * kRampQuads * kRampQuads);
-    int f = 0;
-    for (int y = 0; y < quads; ++y)
-        for (int x = 0; x < quads; ++x) {
-            const auto a = static_cast<uint32_t>(y * side + x);
-            const auto s = static_cast<uint32_t>(side);
-            mesh.getFace(f++).setVerts(a, a + 1, a + 1 + s);
-            mesh.getFace(f++).setVerts(a, a + 1 + s, a + s);
-        }
+    int f = fixtures::setGridFaces(mesh, quads);
     const auto g = static_cast<uint32_t>(grid);
     mesh.getFace(f++).setVerts(g, g + 1, g + 2);
     mesh.getFace(f++).setVerts(g + 3, g + 4, g + 5);
