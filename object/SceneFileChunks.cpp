@@ -424,12 +424,16 @@ public:
         }
     }
 
-    // False when the library has no free place for the entry.
+    // False, key untouched, when the library has no free place for the entry.
     bool Take(const LibraryEntryChunk& entry, ModelKey& key) {
-        if (!Exact(entry, key)) return false;
-        if (taken_.insert(key).second) return true;
+        ModelKey exact;
+        if (!Exact(entry, exact)) return false;
+        if (taken_.insert(exact).second) {
+            key = exact;
+            return true;
+        }
         std::vector<ModelKey> places;
-        for (int32_t j : setsByName_[entry.setName])
+        for (int32_t j : Sets(entry.setName))
             for (int32_t k : Models(j, entry.modelName))
                 places.push_back({0, j, entry.proxy ? -1 - k : k});
         std::sort(places.begin(), places.end());
@@ -442,15 +446,18 @@ public:
     }
 
 private:
-    const std::vector<int32_t>& Models(int32_t set, const std::wstring& name) {
-        static const std::vector<int32_t> none;
+    const std::vector<int32_t>& Sets(const std::wstring& name) const {
+        const auto found = setsByName_.find(name);
+        return found == setsByName_.end() ? none_ : found->second;
+    }
+    const std::vector<int32_t>& Models(int32_t set, const std::wstring& name) const {
         const auto& byName = modelsByName_[static_cast<size_t>(set)];
         const auto found = byName.find(name);
-        return found == byName.end() ? none : found->second;
+        return found == byName.end() ? none_ : found->second;
     }
 
-    bool Exact(const LibraryEntryChunk& entry, ModelKey& key) {
-        const std::vector<int32_t>& sets = setsByName_[entry.setName];
+    bool Exact(const LibraryEntryChunk& entry, ModelKey& key) const {
+        const std::vector<int32_t>& sets = Sets(entry.setName);
         if (entry.setOccurrence < 0 || static_cast<size_t>(entry.setOccurrence) >= sets.size())
             return false;
         const int32_t j = sets[static_cast<size_t>(entry.setOccurrence)];
@@ -463,6 +470,7 @@ private:
         return true;
     }
 
+    const std::vector<int32_t> none_;
     std::unordered_map<std::wstring, std::vector<int32_t>> setsByName_;
     std::vector<std::unordered_map<std::wstring, std::vector<int32_t>>> modelsByName_;
     std::set<ModelKey> taken_;

@@ -368,10 +368,11 @@ TEST_F(SceneFileChunksTest, LibraryEntriesOfRepeatedNamesKeepTheirKeysThroughALi
         auto without = Loaded(bytes);
         EXPECT_EQ(without->NumRefs(), saved.NumRefs());
         EXPECT_EQ(without->models.heldLibraryEntries.size(), c.held);
-        for (const auto& [key, slot] : without->models.libraryMap)
-            if (!IsLibraryPlaceholder(key))
-                EXPECT_EQ(saved.models.libraryMap.at(key), slot)
-                    << key.setIndex << " " << key.modelIndex;
+        for (const auto& [key, slot] : without->models.libraryMap) {
+            if (IsLibraryPlaceholder(key)) continue;
+            EXPECT_EQ(saved.models.libraryMap.at(key), slot)
+                << key.setIndex << " " << key.modelIndex;
+        }
         const auto resaved = Saved(*without);
         const auto twice = Loaded(resaved);
         EXPECT_EQ(Saved(*twice), resaved) << "held names are saved again as they came";
@@ -391,12 +392,19 @@ TEST_F(SceneFileChunksTest, LibraryEntriesOfRepeatedNamesKeepTheirKeysThroughALi
             .Bytes();
     };
     std::vector<uint8_t> older = entry(1);
-    for (int32_t slot : {0, 2}) {
+    for (int32_t slot : {0, 2, 3, 4}) {
         const auto more = entry(slot);
         older.insert(older.end(), more.begin(), more.end());
     }
-    EXPECT_EQ(Loaded(older)->models.libraryMap,
-              (std::map<ModelKey, int32_t>{{{0, 0, 0}, 1}, {{0, 0, 1}, 0}, {{0, 1, 0}, 2}}));
+    // Four places for five entries: the last is held.
+    const auto loaded = Loaded(older);
+    EXPECT_EQ(loaded->models.libraryMap,
+              (std::map<ModelKey, int32_t>{{{0, 0, 0}, 1},
+                                           {{0, 0, 1}, 0},
+                                           {{0, 1, 0}, 2},
+                                           {{0, 1, 1}, 3},
+                                           {LibraryPlaceholderKey(4), 4}}));
+    EXPECT_EQ(loaded->models.heldLibraryEntries.size(), 1u);
 }
 
 TEST_F(SceneFileChunksTest, DamagedFilesLoadWhatTheyCanAndStayInStep) {
