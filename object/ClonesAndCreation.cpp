@@ -103,6 +103,7 @@ ReferenceTarget* Tessmoor::Clone(RemapDir& remap) {
     clone->models.records = models.records;
     for (ModelRecord& record : clone->models.records) record.node = nullptr;
     clone->models.libraryMap = models.libraryMap;
+    clone->models.heldLibraryEntries = models.heldLibraryEntries;
     clone->ReplaceReference(LAYER_REF, CreateCopyLayer(models.objectLayer));
 
     // Library models are the object's own hidden nodes, so the clone gets

@@ -41,15 +41,27 @@ std::vector<size_t> MatchByName(const std::vector<Before>& before,
     return match;
 }
 
+// The positions of before that no item of after took, in order.
+template <class Before>
+std::vector<size_t> Untaken(const std::vector<Before>& before, const std::vector<size_t>& match) {
+    std::vector<bool> taken(before.size(), false);
+    for (size_t position : match)
+        if (position != kUnmatched) taken[position] = true;
+    std::vector<size_t> untaken;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!taken[i]) untaken.push_back(i);
+    return untaken;
+}
+
 // The list matched to the library; moved receives, for each former position
-// of a set, its new position or -1.
+// of a set, its new position.
 std::vector<ModelSet> MatchedList(const std::vector<ModelSet>& list,
                                   const std::vector<LibrarySet>& library,
                                   std::vector<int32_t>& moved) {
     const std::vector<size_t> sets = MatchByName(list, library);
     moved.assign(list.size(), -1);
     std::vector<ModelSet> matched;
-    matched.reserve(library.size());
+    matched.reserve(library.size() + list.size());
     for (size_t j = 0; j < library.size(); ++j) {
         ModelSet set = LibraryModelSet(library[j], false);
         if (sets[j] != kUnmatched) {
@@ -62,9 +74,14 @@ std::vector<ModelSet> MatchedList(const std::vector<ModelSet>& list,
                 set.models[k].enabled = known.models[entries[k]].enabled;
                 set.models[k].probability = known.models[entries[k]].probability;
             }
+            for (size_t k : Untaken(known.models, entries)) set.models.push_back(known.models[k]);
             moved[sets[j]] = static_cast<int32_t>(j);
         }
         matched.push_back(std::move(set));
+    }
+    for (size_t i : Untaken(list, sets)) {
+        moved[i] = static_cast<int32_t>(matched.size());
+        matched.push_back(list[i]);
     }
     return matched;
 }
@@ -80,7 +97,7 @@ std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
 
 void MatchLibraryLists(std::vector<GroupEntry>& groups, std::vector<ModelRecord>& records,
                        const std::vector<LibrarySet>& library) {
-    if (library.empty() || groups.empty()) return;
+    if (groups.empty()) return;
     // Every list is built before any is taken, so that memory running out
     // leaves the groups and records as they were, in step with each other.
     std::vector<int32_t> moved, ignored;

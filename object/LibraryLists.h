@@ -3,6 +3,11 @@
 // position, read from the first group's list; every group and the library
 // must therefore list the same sets and models at the same places. Lists
 // that come from a scene saved under another library do not, until matched.
+// What a list holds that the library lacks (its library file did not load in
+// this session, or it left the library) follows the library's sets and
+// models, past every position the library gives: nothing is drawn from it,
+// and it is saved with the list, so a session whose library has it again
+// finds it by name.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +24,19 @@ namespace Cobblane {
 // library set and an entry per model, in the library's order, with the
 // library's names and images. The list's own choices (enabled, probability)
 // stay with the set and entry of the same name, the n-th of a name taking
-// those of the list's n-th of that name; sets and entries the library no
-// longer has go, new ones come not enabled. Returns, for each former position
-// of a set, its new position, or -1 when the set went.
+// those of the list's n-th of that name; new ones come not enabled. Sets and
+// entries the library lacks follow, as they were and in their order, after
+// the library's (entries after their set's library entries). Returns, for
+// each former position of a set, its new position.
 std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
                                       const std::vector<LibrarySet>& library);
 
 // Matches every group's library list to the library, and moves each library
 // record's set index along with the sets of the first group, whose list
-// gave that index. An empty library (an install folder that did not load)
-// changes nothing, so the choices survive to a session that has it.
+// gave that index: a record of a set the library lacks names that set past
+// the library's, and so no library file, until a session whose library has
+// it. An empty library (an install folder that did not load) thus leaves
+// every list and record as it was.
 void MatchLibraryLists(std::vector<GroupEntry>& groups, std::vector<ModelRecord>& records,
                        const std::vector<LibrarySet>& library);
 

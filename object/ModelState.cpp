@@ -1,6 +1,7 @@
 // Model records: recording a model from a scene node, bringing the library
 // models into the scene, and keeping each record's mesh and display material
 // in step with its node.
+#include <algorithm>
 #include <set>
 
 #include "engine/ModelFootprint.h"
@@ -138,13 +139,15 @@ void Tessmoor::LoadLibrarySet(const std::vector<const Group*>& groups, size_t j,
                               std::vector<DistributionLibrary::ModelFootprint>& footprints,
                               std::map<ModelKey, int32_t>& modelMap) {
     const auto& librarySets = PluginConfig::Get().librarySets;
-    // A set the configuration does not have comes from a scene saved with another library.
+    // A set past the library's is one a scene kept that the library lacks.
     if (j >= librarySets.size()) return;
     const int32_t setIndex = static_cast<int32_t>(j);
     const ModelSet& firstSet = groups[0]->modelSets[0][j];
 
+    // Entries past the library set's models are models it lacks: none is merged.
+    const size_t modelCount = std::min(firstSet.models.size(), librarySets[j].models.size());
     std::vector<LibraryEntry> entries;
-    for (size_t k = 0; k < firstSet.models.size(); ++k) {
+    for (size_t k = 0; k < modelCount; ++k) {
         bool used = false;
         for (const Group* group : groups) used = used || ModelUsedBy(*group, 0, j, k);
         if (!used) continue;

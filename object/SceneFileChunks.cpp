@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
+#include <unordered_map>
 
 #include "engine/StoredForms.h"
 #include "object/LibraryLists.h"
@@ -34,18 +36,44 @@ IOResult SaveCompound(ISave* isave, uint16_t id, Body body) {
     return w.Result();
 }
 
+// How many sets before set j carry its name.
+int32_t SetOccurrence(const std::vector<LibrarySet>& sets, size_t j) {
+    int32_t before = 0;
+    for (size_t i = 0; i < j; ++i)
+        if (sets[i].name == sets[j].name) ++before;
+    return before;
+}
+
+// How many models of the set before model k carry its name.
+int32_t ModelOccurrence(const LibrarySet& set, size_t k) {
+    int32_t before = 0;
+    for (size_t i = 0; i < k; ++i)
+        if (set.models[i].first == set.models[k].first) ++before;
+    return before;
+}
+
+void SaveLibraryNames(WriteSequence& w, const std::wstring& setName, const std::wstring& modelName,
+                      bool proxy, int32_t setOccurrence, int32_t modelOccurrence) {
+    w.String(CHUNK_LIBRARY_SET_NAME, setName);
+    w.String(CHUNK_LIBRARY_MODEL_NAME, modelName);
+    if (proxy) w.Bool(CHUNK_LIBRARY_PROXY, true);
+    if (setOccurrence != 0) w.Int32(CHUNK_LIBRARY_SET_OCCURRENCE, setOccurrence);
+    if (modelOccurrence != 0) w.Int32(CHUNK_LIBRARY_MODEL_OCCURRENCE, modelOccurrence);
+}
+
 void SaveLibraryEntry(WriteSequence& w, const ModelKey& key, int32_t slot) {
     const auto& sets = PluginConfig::Get().librarySets;
     if (!IsLibraryPlaceholder(key) && key.sourceType == 0 && key.setIndex >= 0 &&
         static_cast<size_t>(key.setIndex) < sets.size()) {
-        const LibrarySet& set = sets[static_cast<size_t>(key.setIndex)];
+        const size_t j = static_cast<size_t>(key.setIndex);
+        const LibrarySet& set = sets[j];
         // A proxy names the library model it stands for, and says it is one.
         const bool proxy = key.modelIndex < 0;
         const int64_t model = proxy ? -1 - static_cast<int64_t>(key.modelIndex) : key.modelIndex;
         if (static_cast<uint64_t>(model) < set.models.size()) {
-            w.String(CHUNK_LIBRARY_SET_NAME, set.name);
-            w.String(CHUNK_LIBRARY_MODEL_NAME, set.models[static_cast<size_t>(model)].first);
-            if (proxy) w.Bool(CHUNK_LIBRARY_PROXY, true);
+            const size_t k = static_cast<size_t>(model);
+            SaveLibraryNames(w, set.name, set.models[k].first, proxy, SetOccurrence(sets, j),
+                             ModelOccurrence(set, k));
         }
     }
     // An entry that names nothing still keeps its slot.
@@ -137,6 +165,8 @@ struct LibraryEntryChunk {
     bool haveSet = false;
     bool haveModel = false;
     bool proxy = false;
+    int32_t setOccurrence = 0;
+    int32_t modelOccurrence = 0;
     int32_t slot = -1;
 };
 
@@ -192,6 +222,12 @@ LibraryEntryChunk ReadLibraryEntry(ILoad* iload) {
                 break;
             case CHUNK_LIBRARY_PROXY:
                 ReadBool(iload, entry.proxy);
+                break;
+            case CHUNK_LIBRARY_SET_OCCURRENCE:
+                ReadInt32(iload, entry.setOccurrence);
+                break;
+            case CHUNK_LIBRARY_MODEL_OCCURRENCE:
+                ReadInt32(iload, entry.modelOccurrence);
                 break;
             default:
                 break;
@@ -372,24 +408,73 @@ void ReadKeepBits(ILoad* iload, std::vector<KeepEntryChunk>& entries) {
     });
 }
 
-// The first library set of that exact name, and in it the first model of
-// that exact name; false when either is gone.
-bool FindLibraryModel(const std::wstring& setName, const std::wstring& modelName, int32_t& setIndex,
-                      int32_t& modelIndex) {
-    const auto& sets = PluginConfig::Get().librarySets;
-    for (size_t s = 0; s < sets.size(); ++s) {
-        if (sets[s].name != setName) continue;
-        const auto& models = sets[s].models;
-        for (size_t m = 0; m < models.size(); ++m) {
-            if (models[m].first != modelName) continue;
-            setIndex = static_cast<int32_t>(s);
-            modelIndex = static_cast<int32_t>(m);
+// Where the library has the model of a stored entry: the model of its name
+// and occurrence in the set of its name and occurrence, the n-th of a name
+// standing for the n-th as in the groups' lists. Files of writers that did
+// not store occurrences name every repeat as the first: an entry whose place
+// an earlier one took gets the first free place of its names in key order,
+// the order in which entries are saved.
+class LibraryPlaces {
+public:
+    explicit LibraryPlaces(const std::vector<LibrarySet>& sets) : modelsByName_(sets.size()) {
+        for (size_t j = 0; j < sets.size(); ++j) {
+            setsByName_[sets[j].name].push_back(static_cast<int32_t>(j));
+            for (size_t k = 0; k < sets[j].models.size(); ++k)
+                modelsByName_[j][sets[j].models[k].first].push_back(static_cast<int32_t>(k));
+        }
+    }
+
+    // False, key untouched, when the library has no free place for the entry.
+    bool Take(const LibraryEntryChunk& entry, ModelKey& key) {
+        ModelKey exact;
+        if (!Exact(entry, exact)) return false;
+        if (taken_.insert(exact).second) {
+            key = exact;
             return true;
         }
+        std::vector<ModelKey> places;
+        for (int32_t j : Sets(entry.setName))
+            for (int32_t k : Models(j, entry.modelName))
+                places.push_back({0, j, entry.proxy ? -1 - k : k});
+        std::sort(places.begin(), places.end());
+        for (const ModelKey& place : places)
+            if (taken_.insert(place).second) {
+                key = place;
+                return true;
+            }
         return false;
     }
-    return false;
-}
+
+private:
+    const std::vector<int32_t>& Sets(const std::wstring& name) const {
+        const auto found = setsByName_.find(name);
+        return found == setsByName_.end() ? none_ : found->second;
+    }
+    const std::vector<int32_t>& Models(int32_t set, const std::wstring& name) const {
+        const auto& byName = modelsByName_[static_cast<size_t>(set)];
+        const auto found = byName.find(name);
+        return found == byName.end() ? none_ : found->second;
+    }
+
+    bool Exact(const LibraryEntryChunk& entry, ModelKey& key) const {
+        const std::vector<int32_t>& sets = Sets(entry.setName);
+        if (entry.setOccurrence < 0 || static_cast<size_t>(entry.setOccurrence) >= sets.size())
+            return false;
+        const int32_t j = sets[static_cast<size_t>(entry.setOccurrence)];
+        const std::vector<int32_t>& models = Models(j, entry.modelName);
+        if (entry.modelOccurrence < 0 ||
+            static_cast<size_t>(entry.modelOccurrence) >= models.size())
+            return false;
+        const int32_t k = models[static_cast<size_t>(entry.modelOccurrence)];
+        key = {0, j, entry.proxy ? -1 - k : k};
+        return true;
+    }
+
+    const std::vector<int32_t> none_;
+    std::unordered_map<std::wstring, std::vector<int32_t>> setsByName_;
+    std::vector<std::unordered_map<std::wstring, std::vector<int32_t>>> modelsByName_;
+    std::set<ModelKey> taken_;
+};
 
 // Handles one top-level chunk; false for a version this reader does not know.
 bool LoadChunk(Tessmoor& object, uint16_t id, ILoad* iload, LoadedChunks& loaded) {
@@ -542,11 +627,12 @@ std::vector<int32_t> DropSamplesWithoutModel(Group& group, size_t modelCount) {
 // Library entries in file order become the library map. Slots are checked
 // against the number of entries (a writer gives every slot below the highest
 // an entry), so no slot can make the reference count huge; a slot taken
-// twice keeps its first entry. An entry whose set or model is gone, and any
-// slot below the highest without an entry, is held by a placeholder, so the
-// references the host restores land in the slots the file gave them.
-void SettleLibraryMap(std::map<ModelKey, int32_t>& map,
-                      const std::vector<LibraryEntryChunk>& entries) {
+// twice keeps its first entry. An entry whose set or model the library lacks,
+// and any slot below the highest without an entry, is held by a placeholder,
+// so the references the host restores land in the slots the file gave them;
+// the names of the first kind are kept for the next save.
+void SettleLibraryMap(ModelState& models, const std::vector<LibraryEntryChunk>& entries) {
+    LibraryPlaces places(PluginConfig::Get().librarySets);
     const size_t count = entries.size();
     std::vector<bool> used(count, false);
     int64_t top = -1;
@@ -555,24 +641,18 @@ void SettleLibraryMap(std::map<ModelKey, int32_t>& map,
             used[static_cast<size_t>(entry.slot)])
             continue;
         ModelKey key = LibraryPlaceholderKey(entry.slot);
-        int32_t setIndex, modelIndex;
-        if (entry.haveSet && entry.haveModel &&
-            FindLibraryModel(entry.setName, entry.modelName, setIndex, modelIndex))
-            key = {0, setIndex, entry.proxy ? -1 - modelIndex : modelIndex};
-        auto it = map.find(key);
-        if (it != map.end()) {
-            // A repeated key takes the new slot; its old slot stays held.
-            map[LibraryPlaceholderKey(it->second)] = it->second;
-            it->second = entry.slot;
-        } else {
-            map[key] = entry.slot;
-        }
+        if (entry.haveSet && entry.haveModel && !places.Take(entry, key))
+            models.heldLibraryEntries.push_back({entry.setName, entry.modelName, entry.proxy,
+                                                 entry.setOccurrence, entry.modelOccurrence,
+                                                 entry.slot});
+        models.libraryMap[key] = entry.slot;
         used[static_cast<size_t>(entry.slot)] = true;
         top = std::max<int64_t>(top, entry.slot);
     }
     for (int64_t k = 0; k < top; ++k)
         if (!used[static_cast<size_t>(k)])
-            map[LibraryPlaceholderKey(static_cast<int32_t>(k))] = static_cast<int32_t>(k);
+            models.libraryMap[LibraryPlaceholderKey(static_cast<int32_t>(k))] =
+                static_cast<int32_t>(k);
 }
 
 // Brings what was read into step with itself: footprints parallel to the
@@ -597,7 +677,7 @@ void SettleLoad(Tessmoor& object, const LoadedChunks& loaded) {
         return g >= 0 && static_cast<size_t>(g) < object.groups.size();
     };
 
-    SettleLibraryMap(models.libraryMap, loaded.libraryEntries);
+    SettleLibraryMap(models, loaded.libraryEntries);
     // The library map is keyed by name above; the groups' lists and the
     // records' set indices still follow the library the scene was saved with.
     MatchLibraryLists(object.groups, models.records, PluginConfig::Get().librarySets);
@@ -672,10 +752,25 @@ IOResult Tessmoor::Save(ISave* isave) {
     w.Bool(CHUNK_DISPLAY_LIMIT, display.displayLimit);
     w.Int32(CHUNK_DISPLAY_COUNT, display.displayCount);
     w.Float(CHUNK_DISPLAY_FRACTION, display.displayFraction);
-    for (const auto& entry : models.libraryMap)
+    // Slots held for models the library lacks come last, with their names:
+    // each stays behind the entries of the same names that the library has,
+    // as it was in the file it came from.
+    std::set<int32_t> held;
+    for (const HeldLibraryEntry& entry : models.heldLibraryEntries) held.insert(entry.slot);
+    for (const auto& entry : models.libraryMap) {
+        if (IsLibraryPlaceholder(entry.first) && held.count(entry.second)) continue;
         w.Then([&](ISave* s) {
             return SaveCompound(s, CHUNK_LIBRARY_ENTRY, [&](WriteSequence& sub) {
                 SaveLibraryEntry(sub, entry.first, entry.second);
+            });
+        });
+    }
+    for (const HeldLibraryEntry& entry : models.heldLibraryEntries)
+        w.Then([&](ISave* s) {
+            return SaveCompound(s, CHUNK_LIBRARY_ENTRY, [&](WriteSequence& sub) {
+                SaveLibraryNames(sub, entry.setName, entry.modelName, entry.proxy,
+                                 entry.setOccurrence, entry.modelOccurrence);
+                sub.Int32(CHUNK_LIBRARY_SLOT, entry.slot);
             });
         });
     for (ModelRecord& record : models.records)

@@ -60,12 +60,16 @@ enum SceneChunk : uint16_t {
     CHUNK_FOOTPRINT_OUTER_RADIUS = 87,
     CHUNK_FOOTPRINT_INNER_RADIUS = 88,
     // Inside a library entry. An entry of a collision proxy names the library
-    // model it stands for and carries the proxy mark; readers that do not
-    // know the mark skip it.
+    // model it stands for and carries the proxy mark. Where set or model
+    // names repeat, an entry of the n-th set of its name (n > 0) says n, and
+    // of the m-th model of its name in that set (m > 0) says m. Readers that
+    // do not know these chunks skip them.
     CHUNK_LIBRARY_SET_NAME = 89,
     CHUNK_LIBRARY_MODEL_NAME = 90,
     CHUNK_LIBRARY_SLOT = 91,
     CHUNK_LIBRARY_PROXY = 104,
+    CHUNK_LIBRARY_SET_OCCURRENCE = 105,
+    CHUNK_LIBRARY_MODEL_OCCURRENCE = 106,
     // The undo stack.
     CHUNK_UNDO_STEP = 92,
     CHUNK_UNDO_PAIR_COUNT = 93,

@@ -312,6 +312,7 @@ TEST_F(LibraryChangeTest, AnUnchangedLibraryOpensAndSavesTheSceneAsItWas) {
 
 // Library set and model names may repeat: the n-th of a name keeps the
 // choices of the list's n-th of that name, wherever the library moved it.
+// What the library lacks waits behind the library's sets and models.
 TEST(LibraryListsTest, RepeatedNamesMatchInTheirOrderAndNewOnesComeNotChosen) {
     std::vector<LibrarySet> library;
     for (const wchar_t* name : {L"Twin", L"Twin"}) {
@@ -349,12 +350,30 @@ TEST(LibraryListsTest, RepeatedNamesMatchInTheirOrderAndNewOnesComeNotChosen) {
                                       {L"Rock", true, 0.25f},
                                       {L"Flint", false, 0.5f}}));
 
-    // A set the library no longer has goes, and says so.
+    // A set the library lacks follows the library's sets, and a model it
+    // lacks its set's models, both as they were.
     library.erase(library.begin());
-    EXPECT_EQ(MatchLibraryList(list, library), (std::vector<int32_t>{-1, 0, 1}));
-    ASSERT_EQ(list.size(), 2u);
+    library[1].models.pop_back();
+    EXPECT_EQ(MatchLibraryList(list, library), (std::vector<int32_t>{2, 0, 1}));
+    ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(choices(list[1]), (Seen{{L"Twin", true, 0.75f},
                                       {L"Rock", false, 0.5f},
                                       {L"Rock", true, 0.25f},
                                       {L"Flint", false, 0.5f}}));
+    EXPECT_EQ(choices(list[2]), (Seen{{L"New", false, 0.5f}, {L"Stone", false, 0.5f}}));
+    EXPECT_EQ(list[2].thumbnailPath, L"n.bmp");
+
+    // Back in the library, each comes back to its place with its choices.
+    library.insert(library.begin(), LibrarySet(L"New", L"new.max", L"n.bmp", L"m.bmp"));
+    library[0].AddModel(L"Stone");
+    library[2].AddModel(L"Flint");
+    list[1].models[2].enabled = true;
+    list[2].enabled = true;
+    EXPECT_EQ(MatchLibraryList(list, library), (std::vector<int32_t>{1, 2, 0}));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(choices(list[0]), (Seen{{L"New", true, 0.5f}, {L"Stone", false, 0.5f}}));
+    EXPECT_EQ(choices(list[2]), (Seen{{L"Twin", true, 0.75f},
+                                      {L"Rock", false, 0.5f},
+                                      {L"Rock", true, 0.25f},
+                                      {L"Flint", true, 0.5f}}));
 }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,6 +324,87 @@ TEST_F(SceneFileChunksTest, LibraryEntriesThatNoLongerResolveKeepTheirSlots) {
     EXPECT_EQ(loaded->GetLibraryNode(2), rock) << "rock1's node lands in rock1's slot";
     loaded->DeleteAllRefsFromMe();
     saved.DeleteAllRefsFromMe();
+}
+
+// Set and model names may repeat, within a set and across sets: every entry,
+// proxies too, comes back under its own key. Under a library that lacks some
+// of them they keep their slots and, through a save, their names, so that
+// the whole library brings every entry back to its key.
+TEST_F(SceneFileChunksTest, LibraryEntriesOfRepeatedNamesKeepTheirKeysThroughALibraryWithoutThem) {
+    auto& sets = PluginConfig::Get().librarySets;
+    sets.clear();
+    for (const wchar_t* file : {L"a.max", L"b.max"}) {
+        sets.emplace_back(L"Twin", file, L"", L"");
+        sets.back().AddModel(L"Rock");
+        sets.back().AddModel(L"Rock");
+    }
+    const std::vector<LibrarySet> whole = sets;
+    Tessmoor saved(true);
+    int32_t i = 0;
+    // Slots out of key order, as merges in another order give them.
+    for (int32_t set : {0, 1})
+        for (int32_t model : {-2, -1, 0, 1})
+            saved.models.libraryMap[{0, set, model}] = (5 * i++ + 3) % 8;
+    const auto bytes = Saved(saved);
+    EXPECT_EQ(Loaded(bytes)->models.libraryMap, saved.models.libraryMap) << "the same library";
+    EXPECT_EQ(Saved(*Loaded(bytes)), bytes) << "the same library saves the same bytes";
+
+    struct Case {
+        const char* name;
+        std::vector<LibrarySet> library;
+        size_t held;
+    };
+    std::vector<LibrarySet> secondModelGone = whole;
+    secondModelGone[0].models.pop_back();
+    const Case cases[] = {
+        {"the second set missing", {whole[0]}, 4},
+        {"the first set missing", {whole[1]}, 4},
+        {"a model missing", secondModelGone, 2},
+        {"no library", {}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sets = c.library;
+        auto without = Loaded(bytes);
+        EXPECT_EQ(without->NumRefs(), saved.NumRefs());
+        EXPECT_EQ(without->models.heldLibraryEntries.size(), c.held);
+        for (const auto& [key, slot] : without->models.libraryMap) {
+            if (IsLibraryPlaceholder(key)) continue;
+            EXPECT_EQ(saved.models.libraryMap.at(key), slot)
+                << key.setIndex << " " << key.modelIndex;
+        }
+        const auto resaved = Saved(*without);
+        const auto twice = Loaded(resaved);
+        EXPECT_EQ(Saved(*twice), resaved) << "held names are saved again as they came";
+        sets = whole;
+        EXPECT_EQ(Loaded(resaved)->models.libraryMap, saved.models.libraryMap);
+    }
+
+    // Files saved before entries said which of a repeated name they are name
+    // every repeat as the first; in key order, each takes the next place.
+    const auto entry = [](int32_t slot) {
+        return ChunkCraft()
+            .Begin(58)
+            .Data(89, BytesOfWString(L"Twin"))
+            .Data(90, BytesOfWString(L"Rock"))
+            .Data(91, BytesOfInt32(slot))
+            .End()
+            .Bytes();
+    };
+    std::vector<uint8_t> older = entry(1);
+    for (int32_t slot : {0, 2, 3, 4}) {
+        const auto more = entry(slot);
+        older.insert(older.end(), more.begin(), more.end());
+    }
+    // Four places for five entries: the last is held.
+    const auto loaded = Loaded(older);
+    EXPECT_EQ(loaded->models.libraryMap,
+              (std::map<ModelKey, int32_t>{{{0, 0, 0}, 1},
+                                           {{0, 0, 1}, 0},
+                                           {{0, 1, 0}, 2},
+                                           {{0, 1, 1}, 3},
+                                           {LibraryPlaceholderKey(4), 4}}));
+    EXPECT_EQ(loaded->models.heldLibraryEntries.size(), 1u);
 }
 
 TEST_F(SceneFileChunksTest, DamagedFilesLoadWhatTheyCanAndStayInStep) {

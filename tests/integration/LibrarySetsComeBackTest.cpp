@@ -1,0 +1,347 @@
+// Host sessions over an install folder whose model library changes between
+// them, as a user meets it: a library file that does not load for one
+// session, and two library sets of one name. Copy by copy, every group
+// scatters only the library models it chose, and the export names the
+// library file of each copy's model.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PluginLoader.h"
+#include "ScriptedUser.h"
+#include "host/host_app.h"
+#include "host/scene_io.h"
+#include "object/Tessmoor.h"
+#include "settings/TextUtilities.h"
+#include "win/event_log.h"
+#include "win/registry_control.h"
+
+using namespace Cobblane;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A library set of the install folder: its name, its scene file in
+// models/scenes and its models.
+struct SetFile {
+    std::string name;
+    std::string scene;
+    std::vector<std::string> models;
+};
+
+// Which model of which library set a group chooses: occurrence n is the n-th
+// set of that name in the group's list.
+struct Choice {
+    std::wstring set;
+    size_t occurrence;
+    std::wstring model;
+};
+
+class LibrarySetsComeBackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(COBBLANE_SOURCE_DIR "/install", install(), fs::copy_options::recursive);
+        // Only the library files the test writes.
+        for (const auto& file : fs::directory_iterator(install() + "models"))
+            if (file.path().extension() == ".xml") fs::remove(file.path());
+        fs::remove_all(install() + "models/scenes");
+        fs::create_directories(install() + "models/scenes");
+        fs::create_directories(folder + "offline");
+        SetTessmoorInstallDir(install());
+        WinStandIn::ResetEventLog();
+    }
+    void TearDown() override {
+        HostApp::ResetScene();
+        module.reset();
+        WinStandIn::ClearRegistry();
+        fs::remove_all(folder);
+    }
+
+    std::string install() const { return folder + "install/"; }
+
+    void WriteLibraryFile(const std::string& file, const std::vector<SetFile>& sets) {
+        std::ofstream out(install() + "models/" + file);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<models>\n";
+        for (const SetFile& set : sets) {
+            out << "  <set name=\"" << set.name << "\" filePath=\"scenes/" << set.scene
+                << "\" thumbnailPath=\"images\\rocks_thumb.png\" "
+                   "iconPath=\"images/rocks_icon.jpg\">\n";
+            for (const std::string& model : set.models)
+                out << "    <model name=\"" << model << "\"/>\n";
+            out << "  </set>\n";
+        }
+        out << "</models>\n";
+    }
+    // A library scene holding one flat square model of half-width h.
+    void WriteLibraryScene(const std::string& file, const std::string& model, double h) {
+        std::ofstream out(install() + "models/scenes/" + file);
+        out << "cobblane library scene 1\nobject " << model << "\nvertex " << -h << ' ' << -h
+            << " 0\nvertex " << h << ' ' << -h << " 0\nvertex " << h << ' ' << h << " 0\nvertex "
+            << -h << ' ' << h << " 0\nface 0 1 2\nface 0 2 3\nend\n";
+    }
+    // Moves an install-folder file out of reach, or back.
+    void TakeOffline(const std::string& path) {
+        fs::rename(install() + path, folder + "offline/" + fs::path(path).filename().string());
+    }
+    void BringBack(const std::string& path) {
+        fs::rename(folder + "offline/" + fs::path(path).filename().string(), install() + path);
+    }
+
+    void StartSession() {
+        std::string error;
+        module = PluginModule::Load(TESSMOOR_MODULE, error);
+        ASSERT_NE(module, nullptr) << error;
+    }
+    void EndSession() {
+        HostApp::ResetScene();
+        module.reset();
+    }
+
+    static IScatterObject* Scatter(Tessmoor* object) { return object; }
+
+    // A scatter object over a 40 x 40 ground, its groups named as given.
+    static Tessmoor* NewScatterObject(const std::vector<std::wstring>& groups) {
+        Interface* core = GetCOREInterface();
+        auto* made = static_cast<Tessmoor*>(static_cast<Animatable*>(
+            core->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID())));
+        if (!made) return nullptr;
+        core->CreateObjectNode(made)->SetName(L"Cobblane001");
+        TriObject* ground = CreateNewTriObject();
+        ground->mesh.setNumVerts(4);
+        ground->mesh.setVert(0, -20.0f, -20.0f, 0.0f);
+        ground->mesh.setVert(1, 20.0f, -20.0f, 0.0f);
+        ground->mesh.setVert(2, 20.0f, 20.0f, 0.0f);
+        ground->mesh.setVert(3, -20.0f, 20.0f, 0.0f);
+        ground->mesh.setNumFaces(2);
+        ground->mesh.getFace(0).setVerts(0, 1, 2);
+        ground->mesh.getFace(1).setVerts(0, 2, 3);
+        IScatterObject* scatter = Scatter(made);
+        scatter->SetTarget(core->CreateObjectNode(ground));
+        scatter->SetGenerationOptions(false, false, false, 300);
+        scatter->GroupAt(0)->name = groups[0];
+        for (size_t g = 1; g < groups.size(); ++g) scatter->AddGroup()->name = groups[g];
+        return made;
+    }
+
+    // Chooses only these library models, as the Select Models dialog leaves them.
+    static void Choose(Group& group, const std::vector<Choice>& choices) {
+        group.enabled = true;
+        group.useLimit = true;
+        group.limit = 20;
+        group.minScale = group.maxScale = 1.0f;
+        group.minDistance = group.maxDistance = 3.0f;
+        std::map<std::wstring, size_t> seen;
+        for (ModelSet& set : group.modelSets[PreloadedSets]) {
+            const size_t occurrence = seen[set.name]++;
+            set.enabled = false;
+            set.probability = 1.0f;
+            for (ModelEntry& entry : set.models) {
+                entry.enabled = false;
+                entry.probability = 1.0f;
+                for (const Choice& choice : choices)
+                    if (choice.set == set.name && choice.occurrence == occurrence &&
+                        choice.model == entry.name)
+                        set.enabled = entry.enabled = true;
+            }
+        }
+    }
+
+    static void Generate(IScatterObject* object) {
+        Driver::ScriptedUser user;
+        user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
+        object->Generate(false);
+        EXPECT_TRUE(user.Finished()) << user.Pending();
+    }
+
+    static Tessmoor* Opened() {
+        INode* shown = GetCOREInterface()->GetINodeByName(L"Cobblane001");
+        return shown ? static_cast<Tessmoor*>(shown->GetObjectRef()) : nullptr;
+    }
+
+    // What one copy's model is: the hidden library node it uses, and whether
+    // that node's model is the large or the small square.
+    static std::wstring ModelOf(const Tessmoor& object, const DistributionLibrary::Sample& s) {
+        const auto& records = object.models.records;
+        if (s.model < 0 || static_cast<size_t>(s.model) >= records.size()) return L"?";
+        const ModelRecord& record = records[static_cast<size_t>(s.model)];
+        if (!record.node) return L"? " + record.name;
+        return std::wstring(record.node->GetName()) +
+               (record.radius > 1.0 ? L" (large)" : L" (small)");
+    }
+
+    // Every copy of each group is one of the models the group chose, and the
+    // group's copies use exactly those models.
+    static void ExpectCopies(const Tessmoor& object,
+                             const std::map<std::wstring, std::set<std::wstring>>& chosen,
+                             const std::string& when) {
+        std::map<std::wstring, std::set<std::wstring>> used;
+        for (const GroupEntry& entry : object.groups) {
+            used[entry->name];
+            const auto allowed = chosen.find(entry->name);
+            std::map<std::wstring, size_t> strangers;
+            for (const DistributionLibrary::Sample& s : entry->samples) {
+                const std::wstring model = ModelOf(object, s);
+                used[entry->name].insert(model);
+                if (allowed == chosen.end() || !allowed->second.count(model)) ++strangers[model];
+            }
+            for (const auto& [model, count] : strangers)
+                ADD_FAILURE() << when << ": " << WideToUtf8(entry->name) << " has " << count
+                              << " copies of " << WideToUtf8(model) << ", which it did not choose";
+        }
+        EXPECT_EQ(used, chosen) << when;
+    }
+
+    // Group name -> the library files its exported lines named (the file
+    // name alone; empty for a line without one).
+    std::map<std::string, std::set<std::string>> ExportedFiles(IScatterObject* object) {
+        const std::string path = folder + "matrices.txt";
+        EXPECT_TRUE(object->ExportMatrices(Utf8ToWide(path)));
+        std::ifstream in(path, std::ios::binary);
+        std::map<std::string, std::set<std::string>> files;
+        std::string line;
+        while (std::getline(in, line)) {
+            // "group";"set";"model";...
+            const size_t groupEnd = line.find("\";\"");
+            const size_t setEnd =
+                groupEnd == std::string::npos ? groupEnd : line.find("\";\"", groupEnd + 3);
+            if (setEnd == std::string::npos) {
+                ADD_FAILURE() << line;
+                continue;
+            }
+            const std::string set = line.substr(groupEnd + 3, setEnd - groupEnd - 3);
+            files[line.substr(1, groupEnd - 1)].insert(set.substr(set.find_last_of('\\') + 1));
+        }
+        return files;
+    }
+
+    static size_t NodesNamed(const std::wstring& name) {
+        size_t count = 0;
+        std::vector<INode*> pending{GetCOREInterface()->GetRootNode()};
+        while (!pending.empty()) {
+            INode* node = pending.back();
+            pending.pop_back();
+            if (!node->IsRootNode() && node->GetName() == name) ++count;
+            for (int i = 0; i < node->NumberOfChildren(); ++i)
+                pending.push_back(node->GetChildNode(i));
+        }
+        return count;
+    }
+
+    const std::string folder =
+        ::testing::TempDir() + "library_sets_come_back_" + std::to_string(getpid()) + "/";
+    std::unique_ptr<PluginModule> module;
+};
+
+}  // namespace
+
+// Beta's library file does not load for one session; the scene is opened and
+// saved in it, then opened again when Beta is back.
+TEST_F(LibrarySetsComeBackTest, ASetMissingForOneSessionComesBackWithEveryGroupsChoices) {
+    const std::map<std::wstring, std::set<std::wstring>> chosen = {
+        {L"G1", {L"Beta Pebble (small)"}},
+        {L"G2", {L"Alpha Rock (large)", L"Beta Pebble (small)"}}};
+    const std::map<std::string, std::set<std::string>> files = {{"G1", {"beta.max"}},
+                                                                {"G2", {"alpha.max", "beta.max"}}};
+    struct Case {
+        const char* name;
+        // Whether the session without Beta also generates before saving.
+        bool generateWhileMissing;
+    };
+    for (const Case c :
+         {Case{"opened and saved", false}, Case{"opened, generated and saved", true}}) {
+        SCOPED_TRACE(c.name);
+        WriteLibraryFile("alpha.xml", {{"Alpha", "alpha.max", {"Rock"}}});
+        WriteLibraryFile("beta.xml", {{"Beta", "beta.max", {"Pebble"}}});
+        WriteLibraryScene("alpha.max", "Rock", 1.0);
+        WriteLibraryScene("beta.max", "Pebble", 0.25);
+        const std::string scene = folder + "scene.cbl";
+
+        StartSession();
+        Tessmoor* made = NewScatterObject({L"G1", L"G2"});
+        ASSERT_NE(made, nullptr);
+        Choose(*made->groups[0], {{L"Beta", 0, L"Pebble"}});
+        Choose(*made->groups[1], {{L"Alpha", 0, L"Rock"}, {L"Beta", 0, L"Pebble"}});
+        Generate(Scatter(made));
+        ExpectCopies(*made, chosen, "generated");
+        made->groups[0]->frozen = true;
+        ASSERT_TRUE(HostApp::SaveSceneFile(scene));
+        EndSession();
+
+        TakeOffline("models/beta.xml");
+        TakeOffline("models/scenes/beta.max");
+        StartSession();
+        ASSERT_TRUE(HostApp::LoadSceneFile(scene));
+        Tessmoor* missing = Opened();
+        ASSERT_NE(missing, nullptr);
+        if (c.generateWhileMissing) {
+            Generate(Scatter(missing));
+            // Nothing new comes from Beta; G1's frozen copies stay as they were.
+            ExpectCopies(*missing,
+                         {{L"G1", {L"Beta Pebble (small)"}}, {L"G2", {L"Alpha Rock (large)"}}},
+                         "generated without Beta");
+        }
+        ASSERT_TRUE(HostApp::SaveSceneFile(scene));
+        EndSession();
+
+        BringBack("models/beta.xml");
+        BringBack("models/scenes/beta.max");
+        StartSession();
+        ASSERT_TRUE(HostApp::LoadSceneFile(scene));
+        Tessmoor* back = Opened();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(ExportedFiles(Scatter(back)).at("G1"), files.at("G1")) << "opened";
+        Generate(Scatter(back));
+        ExpectCopies(*back, chosen, "generated with Beta back");
+        EXPECT_EQ(ExportedFiles(Scatter(back)), files) << "generated with Beta back";
+        EXPECT_EQ(NodesNamed(L"Beta Pebble"), 1u) << "Beta's model is merged once";
+        EXPECT_EQ(WinStandIn::EventCount(WinStandIn::EventKind::MessageBox), 0u);
+        EndSession();
+    }
+}
+
+// Two library sets named Rocks, each with a model Stone of its own file.
+TEST_F(LibrarySetsComeBackTest, SetsOfOneNameKeepTheirOwnModels) {
+    WriteLibraryFile("rocks.xml",
+                     {{"Rocks", "rocks_a.max", {"Stone"}}, {"Rocks", "rocks_b.max", {"Stone"}}});
+    WriteLibraryScene("rocks_a.max", "Stone", 1.0);
+    WriteLibraryScene("rocks_b.max", "Stone", 0.25);
+    const std::map<std::wstring, std::set<std::wstring>> chosen = {
+        {L"G1", {L"Rocks Stone (large)"}}, {L"G2", {L"Rocks Stone (small)"}}};
+    const std::map<std::string, std::set<std::string>> files = {{"G1", {"rocks_a.max"}},
+                                                                {"G2", {"rocks_b.max"}}};
+    const std::string scene = folder + "scene.cbl";
+
+    StartSession();
+    Tessmoor* made = NewScatterObject({L"G1", L"G2"});
+    ASSERT_NE(made, nullptr);
+    Choose(*made->groups[0], {{L"Rocks", 0, L"Stone"}});
+    Choose(*made->groups[1], {{L"Rocks", 1, L"Stone"}});
+    Generate(Scatter(made));
+    ExpectCopies(*made, chosen, "generated");
+    Generate(Scatter(made));
+    ExpectCopies(*made, chosen, "generated again");
+    EXPECT_EQ(ExportedFiles(Scatter(made)), files) << "generated";
+    ASSERT_TRUE(HostApp::SaveSceneFile(scene));
+    EndSession();
+
+    StartSession();
+    ASSERT_TRUE(HostApp::LoadSceneFile(scene));
+    Tessmoor* opened = Opened();
+    ASSERT_NE(opened, nullptr);
+    ExpectCopies(*opened, chosen, "opened");
+    EXPECT_EQ(ExportedFiles(Scatter(opened)), files) << "opened";
+    Generate(Scatter(opened));
+    ExpectCopies(*opened, chosen, "opened and generated");
+    EXPECT_EQ(ExportedFiles(Scatter(opened)), files) << "opened and generated";
+    EXPECT_EQ(NodesNamed(L"Rocks Stone"), 2u) << "each file's Stone is merged once";
+    EXPECT_EQ(WinStandIn::EventCount(WinStandIn::EventKind::MessageBox), 0u);
+}
