@@ -537,11 +537,15 @@ TEST(DartAlgorithmTest, FootprintsWiderThanTheSpacingHoldFewNodesPerCopyAndFillT
         ModelChoice choice;
         // The least outer radius times scale a copy of the group can take.
         double smallestReach;
+        // The most node slots per copy the passes may keep. The pebbles'
+        // short reach narrows what every dart surely collides with, so more
+        // ground along the borders of the copies' covers is split.
+        double slotsPerCopy;
     };
     const std::vector<Group> groups = {
-        {"tufts", Choice({tuft}, {0}, {1.0}), 0.9 * tuft.outerRadius},
+        {"tufts", Choice({tuft}, {0}, {1.0}), 0.9 * tuft.outerRadius, 8.0},
         {"tufts and pebbles", Choice({tuft, pebble}, {0, 1}, {0.8, 0.2}),
-         0.9 * pebble.outerRadius},
+         0.9 * pebble.outerRadius, 12.0},
     };
     const DistributionLibrary::Mesh mesh = PlaneGrid(80, 80.0);
     for (const Group& group : groups)
@@ -568,10 +572,10 @@ TEST(DartAlgorithmTest, FootprintsWiderThanTheSpacingHoldFewNodesPerCopyAndFillT
             ASSERT_GT(placed.size(), 1500u) << name;
             // Before, 150 (one thread) to 400 (areas) nodes per copy were
             // still choosable and held when the pass ended for the tufts, and
-            // 100 to 200 for the tufts and pebbles.
+            // 200 to 400 for the tufts and pebbles.
             EXPECT_LE(static_cast<double>(held.choosableNodes), 2.0 * copies) << name;
             EXPECT_LE(static_cast<double>(held.nodesInUse), 4.0 * copies) << name;
-            EXPECT_LE(static_cast<double>(held.nodeSlots), 8.0 * copies) << name;
+            EXPECT_LE(static_cast<double>(held.nodeSlots), group.slotsPerCopy * copies) << name;
             EXPECT_LE(static_cast<double>(held.levelSlots), 8.0 * copies) << name;
             // Parallel areas hand their records to the run's grid as well.
             EXPECT_LE(held.gridRecords, 2 * placed.size()) << name;
