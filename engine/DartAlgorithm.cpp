@@ -105,8 +105,7 @@ CellRecord DartAlgorithm::GroupRecord(const ModelFootprint& footprint, bool plac
                                       const Point3D& position) const {
     CellRecord record = CopyRecord(footprint, placed, model, scale, distance, position);
     if (leastDartReach >= 0.0)
-        CoverWhereDartsCollide(record, leastDartReach, parameters.minDistance,
-                               globalGrid.cellSize());
+        CoverWhereDartsCollide(record, leastDartReach, parameters.minDistance);
     return record;
 }
 

@@ -68,15 +68,14 @@ inline CellRecord CopyRecord(const ModelFootprint& footprint, bool placed, int32
 // Widens a record's cover radius to where every dart of a group surely
 // collides with it: the record's reach plus the larger of its spacing and
 // leastDistance (the least spacing a dart draws) plus leastReach (the least
-// outer radius times scale a dart is tried at), but no farther than
-// cellSize, beyond which a dart's cell need not neighbour the record's and
-// its test would not meet it; less a margin far above the rounding of the
-// dart's point, its cell and the collision test. A dart's sphere test then
-// finds a hit anywhere in the covered disc.
-inline void CoverWhereDartsCollide(CellRecord& record, double leastReach, double leastDistance,
-                                   double cellSize) {
-    const double reach = std::min(
-        record.outerReach + std::max(record.distance, leastDistance) + leastReach, cellSize);
+// outer radius times scale a dart is tried at), less a margin far above the
+// rounding of the dart's point and of the collision test. A dart's sphere
+// test then finds a hit anywhere in the covered disc. That reach is within
+// the grid's cell size (the largest obstacle reach, plus the largest
+// spacing, plus the group's largest reach), so every dart in the disc meets
+// the record among the cells it tests.
+inline void CoverWhereDartsCollide(CellRecord& record, double leastReach, double leastDistance) {
+    const double reach = record.outerReach + std::max(record.distance, leastDistance) + leastReach;
     const double magnitude = std::max(
         {std::fabs(record.position.x), std::fabs(record.position.y), std::fabs(record.position.z)});
     const double sure = reach - kCollisionCoverMargin * (reach + magnitude);
