@@ -98,14 +98,27 @@ DistributionParameters realisticParameters(ITextureSource* mask) {
     return p;
 }
 
+// A pebble whose footprint reaches 0.165 from its origin.
+ModelFootprint pebbleFootprint() {
+    ModelFootprint pebble;
+    BuildModelFootprint(fixtures::makeFrustumMesh(8, 0.165, 0.1, 0.06), pebble);
+    return pebble;
+}
+
 // Grass tufts whose footprint reaches 0.6 from their origin, scale 0.9-1.1,
 // no hull test, no mask: with a distance below the tufts' reach the
-// footprints, not the distance, keep the copies apart.
-DistributionParameters tuftParameters(double distance, int32_t limit) {
+// footprints, not the distance, keep the copies apart. Mixed, one set holds
+// the tufts (probability 0.8) and pebbles (0.2), as grass is scattered.
+DistributionParameters tuftParameters(double distance, int32_t limit, bool mixed) {
     std::vector<ModelFootprint> table(1);
     BuildModelFootprint(fixtures::makeGrassMesh(), table[0]);
+    std::vector<fixtures::WeightedModel> models = {{0, 1.0}};
+    if (mixed) {
+        table.push_back(pebbleFootprint());
+        models = {{0, 0.8}, {1, 0.2}};
+    }
     DistributionParameters p = fixtures::fairParameters(distance, 1);
-    p.models = fixtures::makeModelChoice(std::move(table), {{{{0, 1.0}}, 1.0}});
+    p.models = fixtures::makeModelChoice(std::move(table), {{models, 1.0}});
     p.minScale = 0.9;
     p.maxScale = 1.1;
     p.limit = limit;
@@ -273,22 +286,24 @@ void registerRealistic(const std::string& prefix, const Target& t, bool multithr
         ->UseManualTime();
 }
 
-// The tufts at a distance and limit; `required` is the least centre distance
-// of two tufts at the smallest scale.
+// The tufts (mixed with pebbles or not) at a distance and limit; `required`
+// is the least centre distance of two copies of the smallest model at the
+// smallest scale.
 void registerTufts(const std::string& prefix, const Target& t, double distance, int32_t limit,
-                   bool multithread) {
+                   bool multithread, bool mixed = false) {
     const std::string setup = t.name + "/distance:" + std::to_string(distance).substr(0, 5) +
                               "/limit:" + std::to_string(limit);
     const std::string name = prefix + "/" + setup;
     ModelFootprint grass;
     BuildModelFootprint(fixtures::makeGrassMesh(), grass);
-    const double required = distance + 2 * 0.9 * grass.outerRadius - 1e-9;
+    const double smallest = mixed ? pebbleFootprint().outerRadius : grass.outerRadius;
+    const double required = distance + 2 * 0.9 * smallest - 1e-9;
     benchmark::RegisterBenchmark(
         name.c_str(),
         [=](benchmark::State& state) {
             runScatter(
-                state, name, "Tufts/" + setup, t,
-                [=](const Mesh&) { return tuftParameters(distance, limit); }, required,
+                state, name, (mixed ? "TuftsMixed/" : "Tufts/") + setup, t,
+                [=](const Mesh&) { return tuftParameters(distance, limit, mixed); }, required,
                 multithread);
         })
         ->Unit(benchmark::kMillisecond)
@@ -313,6 +328,7 @@ int main(int argc, char** argv) {
     registerRealistic("Smoke/Realistic", tinyHills(), false);
     registerFair("Smoke/Parallel", tinySquare(), 1.0, true);
     registerTufts("Smoke/Tufts", smallHills(), 0.336, 1000000, false);
+    registerTufts("Smoke/TuftsMixed", smallHills(), 0.336, 1000000, false, true);
     // Each target's parallel run follows its single-threaded runs, so the
     // target is built once and the speed-up finds its baseline.
     const std::pair<Target, std::vector<double>> fair[] = {{square(), {1.0, 0.2}},
@@ -334,6 +350,13 @@ int main(int argc, char** argv) {
             registerTufts(prefix, wideHills(), 0.336, limit, multithread);
         registerTufts(prefix, wideHills(), 1.5, 1000000, multithread);
     }
+    // Tufts mixed with pebbles, whose footprints reach less than the
+    // distance: one model wider than the spacing is enough for ground no
+    // copy can take around every copy.
+    for (const bool multithread : {false, true})
+        for (const int32_t limit : {200000, 1000000})
+            registerTufts(multithread ? "TuftsMixedParallel" : "TuftsMixed", wideHills(), 0.336,
+                          limit, multithread, true);
 
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;

@@ -114,17 +114,22 @@ double DartAlgorithm::LeastDartReachOfFootprints() const {
     // Prisms can forgive a sphere hit, and textures can move a dart's scale
     // and spacing below their ranges: then no region is surely forbidden.
     if (p.convexHull || p.scaleTexture != nullptr || p.distanceTexture != nullptr) return -1.0;
-    double leastOuter = std::numeric_limits<double>::infinity();
+    double leastOuter = std::numeric_limits<double>::infinity(), largestOuter = 0.0;
     for (const SetChoice& set : p.models.sets)
         for (int32_t model : set.models)
             if (model >= 0 && static_cast<size_t>(model) < usableModel.size() &&
-                usableModel[static_cast<size_t>(model)])
-                leastOuter = std::min(leastOuter,
-                                      p.models.footprints[static_cast<size_t>(model)].outerRadius);
+                usableModel[static_cast<size_t>(model)]) {
+                const double outer = p.models.footprints[static_cast<size_t>(model)].outerRadius;
+                leastOuter = std::min(leastOuter, outer);
+                largestOuter = std::max(largestOuter, outer);
+            }
+    // Where no copy can reach beyond the smallest spacing, the distance keeps
+    // every copy apart, and the group keeps its cover as it was. Else one
+    // model whose footprint is wider than the spacing is enough for rings no
+    // dart can take around every copy, the small models' too.
     const double leastReach = leastOuter * p.minScale;
-    // Where the spacing is at least a footprint's reach, the distance keeps
-    // the copies apart, and the group keeps its cover as it was.
-    return leastReach > p.minDistance && std::isfinite(leastReach) ? leastReach : -1.0;
+    return largestOuter * p.maxScale > p.minDistance && std::isfinite(leastReach) ? leastReach
+                                                                                  : -1.0;
 }
 
 void DartAlgorithm::InsertObstaclesIntoGrid() {

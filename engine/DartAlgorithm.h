@@ -100,13 +100,13 @@ private:
     // The obstacle's grid record for this group; false for an obstacle whose
     // model the table lacks.
     bool ObstacleRecord(const Sample& obstacle, CellRecord& record) const;
-    // The grid record of an obstacle or dart: its cover widened where the
-    // group's footprints forbid more than the cover holds.
+    // The grid record of an obstacle or dart: its cover widened where every
+    // dart of the group surely collides with it, when that is wider.
     CellRecord GroupRecord(const ModelFootprint& footprint, bool placed, int32_t model,
                            double scale, double distance, const Point3D& position) const;
     // The least outer radius times scale a dart of this group is tried at,
-    // when that reach is wider than its smallest spacing and nothing but the
-    // spheres decides a collision; else negative.
+    // when some model's footprint may reach beyond the smallest spacing and
+    // nothing but the spheres decides a collision; else negative.
     double LeastDartReachOfFootprints() const;
     // Readies a pass over nodes: its distributions, its generator seeded
     // with seed, its levels, and a limit of limitShare times its share of
@@ -155,11 +155,13 @@ private:
     double totalKeptWeight = 0.0;
     // Per model of the table: whether it may be placed by this group.
     std::vector<char> usableModel;
-    // For a group whose footprints, not its spacing, keep its copies apart:
-    // the least outer radius times scale a dart is tried at. A record's
-    // cover then reaches as far as every dart collides with it, so regions
-    // no copy can take leave the choice instead of being refined without
-    // end. Negative for other groups, whose records cover their clear disc.
+    // For a group where footprints, not only its spacing, keep copies apart
+    // (some model may reach beyond the smallest spacing): the least outer
+    // radius times scale a dart is tried at. Each record's cover then reaches
+    // as far as every dart collides with it, whatever its own model, so
+    // regions no copy can take leave the choice instead of being refined
+    // without end. Negative for other groups, whose records cover their
+    // clear disc.
     double leastDartReach = -1.0;
     // Nodes given to each area, by area cell, until its levels are built.
     std::map<CellKey, std::vector<NodeRef>> assignment;

@@ -70,7 +70,10 @@ inline CellRecord CopyRecord(const ModelFootprint& footprint, bool placed, int32
 // leastDistance (the least spacing a dart draws) plus leastReach (the least
 // outer radius times scale a dart is tried at), less a margin far above the
 // rounding of the dart's point and of the collision test. A dart's sphere
-// test then finds a hit anywhere in the covered disc.
+// test then finds a hit anywhere in the covered disc. That reach is within
+// the grid's cell size (the largest obstacle reach, plus the largest
+// spacing, plus the group's largest reach), so every dart in the disc meets
+// the record among the cells it tests.
 inline void CoverWhereDartsCollide(CellRecord& record, double leastReach, double leastDistance) {
     const double reach = record.outerReach + std::max(record.distance, leastDistance) + leastReach;
     const double magnitude = std::max(

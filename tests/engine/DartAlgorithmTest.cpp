@@ -521,63 +521,86 @@ TEST(DartAlgorithmTest, PassEndsAsSoonAsNoDartCanSucceedWhateverTheTryLimit) {
 }
 
 // Grass tufts whose footprint reaches 0.6 from their origin at a distance of
-// 0.336: the footprints, not the distance, keep the copies apart, and most of
-// the ground between copies is closed to every dart though no copy's clear
-// disc holds it. That ground must leave the choice rather than be split for
-// as long as the run lasts: what the engine holds stays within a few nodes
-// per copy, and the fill still ends full, with no room left for a tuft.
+// 0.336, alone and mixed with pebbles whose footprint reaches only 0.165: the
+// tufts' footprints, not the distance, keep the copies apart, and most of the
+// ground between copies is closed to every dart though no copy's clear disc
+// holds it. That ground must leave the choice rather than be split for as
+// long as the run lasts: what the engine holds stays within a few nodes per
+// copy, and the fill still ends full, with no room left for the group's
+// smallest model.
 TEST(DartAlgorithmTest, FootprintsWiderThanTheSpacingHoldFewNodesPerCopyAndFillTheGround) {
-    ModelFootprint tuft;
+    ModelFootprint tuft, pebble;
     BuildModelFootprint(fixtures::makeGrassMesh(), tuft);
+    BuildModelFootprint(fixtures::makeFrustumMesh(8, 0.165, 0.1, 0.06), pebble);
+    struct Group {
+        std::string name;
+        ModelChoice choice;
+        // The least outer radius times scale a copy of the group can take.
+        double smallestReach;
+        // The most node slots per copy the passes may keep. The pebbles'
+        // short reach narrows what every dart surely collides with, so more
+        // ground along the borders of the copies' covers is split.
+        double slotsPerCopy;
+    };
+    const std::vector<Group> groups = {
+        {"tufts", Choice({tuft}, {0}, {1.0}), 0.9 * tuft.outerRadius, 8.0},
+        {"tufts and pebbles", Choice({tuft, pebble}, {0, 1}, {0.8, 0.2}),
+         0.9 * pebble.outerRadius, 12.0},
+    };
     const DistributionLibrary::Mesh mesh = PlaneGrid(80, 80.0);
-    for (const bool parallel : {false, true}) {
-        const std::string name = parallel ? "parallel areas" : "one thread";
-        DistributionParameters p = Parameters(0.336, Choice({tuft}, {0}, {1.0}), 4);
-        p.minScale = 0.9;
-        p.maxScale = 1.1;
-        p.tryLimit = 5000;
-        p.multithread = parallel;
-        DartAlgorithm algorithm;
-        algorithm.SetMesh(&mesh);
-        RecordingProgress progress;
-        algorithm.SetProgress(&progress);
-        algorithm.Reset();
-        algorithm.parameters = p;
-        algorithm.Prepare();
-        algorithm.Compute();
-        const EngineHoldings held = algorithm.Holdings();
-        const std::vector<Sample> placed = algorithm.GetResults();
-        algorithm.Commit();
+    for (const Group& group : groups)
+        for (const bool parallel : {false, true}) {
+            const std::string name = group.name + (parallel ? ", parallel areas" : ", one thread");
+            DistributionParameters p = Parameters(0.336, group.choice, 4);
+            p.minScale = 0.9;
+            p.maxScale = 1.1;
+            p.tryLimit = 5000;
+            p.multithread = parallel;
+            DartAlgorithm algorithm;
+            algorithm.SetMesh(&mesh);
+            RecordingProgress progress;
+            algorithm.SetProgress(&progress);
+            algorithm.Reset();
+            algorithm.parameters = p;
+            algorithm.Prepare();
+            algorithm.Compute();
+            const EngineHoldings held = algorithm.Holdings();
+            const std::vector<Sample> placed = algorithm.GetResults();
+            algorithm.Commit();
 
-        const double copies = static_cast<double>(placed.size());
-        ASSERT_GT(placed.size(), 1500u) << name;
-        // Before, 150 (one thread) to 400 (areas) nodes per copy were still
-        // choosable and held when the pass ended.
-        EXPECT_LE(static_cast<double>(held.choosableNodes), 2.0 * copies) << name;
-        EXPECT_LE(static_cast<double>(held.nodesInUse), 4.0 * copies) << name;
-        EXPECT_LE(static_cast<double>(held.nodeSlots), 8.0 * copies) << name;
-        EXPECT_LE(static_cast<double>(held.levelSlots), 8.0 * copies) << name;
-        // Parallel areas hand their records to the run's grid as well.
-        EXPECT_LE(held.gridRecords, 2 * placed.size()) << name;
-        ExpectSpacing(placed, {}, p, name);
+            const double copies = static_cast<double>(placed.size());
+            ASSERT_GT(placed.size(), 1500u) << name;
+            // Before, 150 (one thread) to 400 (areas) nodes per copy were
+            // still choosable and held when the pass ended for the tufts, and
+            // 200 to 400 for the tufts and pebbles.
+            EXPECT_LE(static_cast<double>(held.choosableNodes), 2.0 * copies) << name;
+            EXPECT_LE(static_cast<double>(held.nodesInUse), 4.0 * copies) << name;
+            EXPECT_LE(static_cast<double>(held.nodeSlots), group.slotsPerCopy * copies) << name;
+            EXPECT_LE(static_cast<double>(held.levelSlots), 8.0 * copies) << name;
+            // Parallel areas hand their records to the run's grid as well.
+            EXPECT_LE(held.gridRecords, 2 * placed.size()) << name;
+            ExpectSpacing(placed, {}, p, name);
 
-        // Points away from the border where a tuft at the smallest scale would
-        // fit: only crumbs too small to be chosen may be left.
-        boost::random::mt19937 generator(9);
-        boost::random::uniform_real_distribution<double> along(2.0, 78.0);
-        int free = 0;
-        constexpr int kProbes = 20000;
-        for (int i = 0; i < kProbes; ++i) {
-            const Point3D at{along(generator), along(generator), 0.0};
-            bool fits = true;
-            for (const Sample& s : placed)
-                if (distance(at, translation(s.transform)) <
-                    tuft.outerRadius * (s.scale + p.minScale) + p.minDistance) {
-                    fits = false;
-                    break;
-                }
-            free += fits;
+            // Points away from the border where a copy of the group's
+            // smallest model at the smallest scale would fit: only crumbs too
+            // small to be chosen may be left.
+            const std::vector<ModelFootprint>& table = p.models.footprints;
+            boost::random::mt19937 generator(9);
+            boost::random::uniform_real_distribution<double> along(2.0, 78.0);
+            int free = 0;
+            constexpr int kProbes = 20000;
+            for (int i = 0; i < kProbes; ++i) {
+                const Point3D at{along(generator), along(generator), 0.0};
+                bool fits = true;
+                for (const Sample& s : placed)
+                    if (distance(at, translation(s.transform)) <
+                        table[s.model].outerRadius * s.scale + group.smallestReach +
+                            p.minDistance) {
+                        fits = false;
+                        break;
+                    }
+                free += fits;
+            }
+            EXPECT_LE(free, kProbes / 1000) << name;
         }
-        EXPECT_LE(free, kProbes / 1000) << name;
-    }
 }
