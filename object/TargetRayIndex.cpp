@@ -75,6 +75,108 @@ void SortByCode(std::vector<uint64_t>& keyed) {
     }
 }
 
+// A bound on the rounding of an edge function, times the square of the
+// larger corner's summed distance from the ray origin: moving and shearing
+// a corner costs at most 4 roundings of that distance, the products and the
+// difference 4 more, so some 21 units of rounding (2^-53) in all.
+constexpr double kEdgeError = 0x1p-48;
+// Past this many bounds the face's area seen along the ray puts the hit's
+// distance within 2^-23 of the face's depth along the ray.
+constexpr double kWellConditioned = 0x1p24;
+
+// A sum of products of three floats, kept exactly as a nonoverlapping
+// expansion (Shewchuk 1997): its parts by growing magnitude, each product
+// split exactly into two doubles. The largest part gives the sign.
+class ExactSum {
+public:
+    // Adds a * b * c; floats all three, so a * b is exact in a double.
+    void AddProduct(double a, double b, double c) {
+        const double ab = a * b;
+        const double product = ab * c;
+        Add(std::fma(ab, c, -product));
+        Add(product);
+    }
+    // Adds sign * the determinant of the rows p, q, r.
+    void AddDeterminant(double sign, const double p[3], const double q[3], const double r[3]) {
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3, k = (i + 2) % 3;
+            AddProduct(sign * p[i], q[j], r[k]);
+            AddProduct(-sign * p[i], q[k], r[j]);
+        }
+    }
+    int Sign() const { return count_ == 0 ? 0 : parts_[count_ - 1] > 0.0 ? 1 : -1; }
+    double Value() const {
+        double sum = 0.0;
+        for (int i = 0; i < count_; ++i) sum += parts_[i];
+        return sum;
+    }
+
+private:
+    // Two-sum of each part into the running total, zero parts dropped.
+    void Add(double b) {
+        double total = b;
+        int kept = 0;
+        for (int i = 0; i < count_; ++i) {
+            const double part = parts_[i];
+            const double sum = total + part;
+            const double partOfSum = sum - total;
+            const double error = (total - (sum - partOfSum)) + (part - partOfSum);
+            total = sum;
+            if (error != 0.0) parts_[kept++] = error;
+        }
+        if (total != 0.0) parts_[kept++] = total;
+        count_ = kept;
+    }
+
+    // Each addition adds at most one part; the largest sum, from the plane,
+    // adds 4 determinants of 6 products of 2 parts.
+    double parts_[48];
+    int count_ = 0;
+};
+
+// The exact sign of det(direction; p - origin; q - origin): the sign of the
+// face test's edge function that multiplies p's x by q's y.
+int EdgeSign(const double origin[3], const double direction[3], const Point3& p, const Point3& q) {
+    const double pp[3] = {p.x, p.y, p.z}, qq[3] = {q.x, q.y, q.z};
+    ExactSum sum;
+    sum.AddDeterminant(1.0, direction, pp, qq);
+    sum.AddDeterminant(-1.0, direction, origin, qq);
+    sum.AddDeterminant(-1.0, direction, pp, origin);
+    return sum.Sign();
+}
+
+// The face test where rounding could decide it: edges holds the computed
+// edge functions (the edges opposite corners 0, 1 and 2), whose signs are
+// sure beyond bound and taken exactly within it. A face seen along the ray
+// without area (the ray in its plane, or a face of no area) is a miss. A
+// hit's parameter is the exact one, rounded.
+bool HitExactly(const double origin[3], const double direction[3], const Point3* const corners[3],
+                const double edges[3], double bound, double& t) {
+    bool positive = false, negative = false;
+    for (int e = 0; e < 3; ++e) {
+        const int sign = std::fabs(edges[e]) > bound
+                             ? (edges[e] > 0.0 ? 1 : -1)
+                             : EdgeSign(origin, direction, *corners[(e + 2) % 3], *corners[(e + 1) % 3]);
+        positive = positive || sign > 0;
+        negative = negative || sign < 0;
+    }
+    if (positive == negative) return false;
+    double c[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int axis = 0; axis < 3; ++axis) c[k][axis] = (*corners[k])[axis];
+    // t = det(a - o; b - o; c - o) / det(direction; b - a; c - a).
+    ExactSum toPlane, across;
+    toPlane.AddDeterminant(1.0, c[0], c[1], c[2]);
+    toPlane.AddDeterminant(-1.0, origin, c[1], c[2]);
+    toPlane.AddDeterminant(-1.0, c[0], origin, c[2]);
+    toPlane.AddDeterminant(-1.0, c[0], c[1], origin);
+    across.AddDeterminant(1.0, direction, c[1], c[2]);
+    across.AddDeterminant(-1.0, direction, c[0], c[2]);
+    across.AddDeterminant(-1.0, direction, c[1], c[0]);
+    t = toPlane.Value() / across.Value();
+    return true;
+}
+
 // How many nodes halving count faces down to leaves makes.
 uint32_t NodeCount(uint32_t count) {
     if (count == 0) return 0;
@@ -205,6 +307,8 @@ void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
                               double& best) const {
     double x[3], y[3], z[3];
     const Point3* corners[3];
+    // The largest corner's distance from the origin, summed over the axes.
+    double reach = 0.0;
     for (int c = 0; c < 3; ++c) {
         corners[c] = &mesh_->getVert(static_cast<int>(triangle.v[c]));
         const Point3& corner = *corners[c];
@@ -214,17 +318,25 @@ void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
         x[c] = dx - frame.shearX * dz;
         y[c] = dy - frame.shearY * dz;
         z[c] = frame.shearZ * dz;
+        reach = std::max(reach, std::fabs(dx) + std::fabs(dy) + std::fabs(dz));
     }
     // Each edge function is written as its edge's two corners give it, so
     // that the face across the edge computes its exact negation.
     const double u = x[2] * y[1] - y[2] * x[1];
     const double v = x[0] * y[2] - y[0] * x[2];
     const double w = x[1] * y[0] - y[1] * x[0];
-    if ((u < 0.0 || v < 0.0 || w < 0.0) && (u > 0.0 || v > 0.0 || w > 0.0)) return;
+    const double bound = kEdgeError * reach * reach;
+    if ((u < -bound || v < -bound || w < -bound) && (u > bound || v > bound || w > bound)) return;
     const double det = u + v + w;
-    if (det == 0.0 || !std::isfinite(det)) return;
-    // A ray that misses the face's (widened) box met the face only by
-    // rounding: lying in its plane, or running along an edge.
+    double t = 0.0;
+    if (std::fabs(u) > bound && std::fabs(v) > bound && std::fabs(w) > bound &&
+        std::fabs(det) > kWellConditioned * bound) {
+        t = (u * z[0] + v * z[1] + w * z[2]) / det;
+    } else {
+        const double edges[3] = {u, v, w};
+        if (!HitExactly(frame.origin, frame.direction, corners, edges, bound, t)) return;
+    }
+    // The hit is kept in the face's (widened) box, as the walk relies on.
     Node box;
     for (int axis = 0; axis < 3; ++axis) {
         box.lo[axis] = box.hi[axis] = (*corners[0])[axis];
@@ -235,7 +347,7 @@ void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
     }
     double enter = 0.0, leave = 0.0;
     if (!Span(frame, box, enter, leave)) return;
-    const double t = std::clamp((u * z[0] + v * z[1] + w * z[2]) / det, enter, leave);
+    t = std::clamp(t, enter, leave);
     if (!(t >= 0.0) || t >= best) return;
     best = t;
 }

@@ -266,7 +266,7 @@ TEST(TargetRayIndexTest, AnswersEveryRayAsTheMeshTestDoes) {
                               (!hit || std::fabs(double{at} - expected) * length <=
                                            1e-6 * (1.0 + double{expected} * length));
             if (same) continue;
-            ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, at)) << family.name << ", ray " << i << " from (" << ray.p.x << ", "
+            ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, indexed, at)) << family.name << ", ray " << i << " from (" << ray.p.x << ", "
                                   << ray.p.y << ", " << ray.p.z << ") along (" << ray.dir.x << ", "
                                   << ray.dir.y << ", " << ray.dir.z << "): the mesh's test "
                                   << (hit ? "hits at " + std::to_string(expected) : "misses")
