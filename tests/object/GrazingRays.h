@@ -73,10 +73,14 @@ void ForEachFace(const Mesh& mesh, Visit visit) {
     }
 }
 
-// Whether the point lies within rounding of a face.
+// Whether the point lies within rounding of a face with area (where the
+// ray can meet the surface; a face whose corners lie on a line it cannot).
 inline bool OnTheSurface(const Mesh& mesh, const Vec& point, double rounding) {
     bool on = false;
-    ForEachFace(mesh, [&](Vec a, Vec b, Vec c) { on = on || FaceDistance(a, b, c, point) <= rounding; });
+    ForEachFace(mesh, [&](Vec a, Vec b, Vec c) {
+        const Vec normal = Cross(b - a, c - a);
+        on = on || (Dot(normal, normal) > 0.0 && FaceDistance(a, b, c, point) <= rounding);
+    });
     return on;
 }
 
