@@ -5,20 +5,27 @@
 // sharing an edge compute that edge's function from the same sheared corners
 // with the operands swapped, which negates it exactly, so no ray slips between
 // them. The distance along the ray interpolates the corners' depths with those
-// edge functions; near parallel it can round far off, so a hit's parameter is
-// kept within the stretch of the ray inside the face's box (widened as below).
+// edge functions.
 //
-// Why a box may be passed over. The face test decides on corners moved and
-// sheared with rounding, so it can take a face whose line the ray misses by
-// a few units of rounding of the corners' distance from the origin; every box
-// is widened for the walk by 2^-24 of the ray origin's and the mesh's largest
-// coordinate magnitudes, far above that (only a ray running along an edge
-// within 2^-30 or so of a radian, seen end-on, can be decided further out). A
-// box's stretch is computed per axis as (bound - (origin +- widening)) * (1 /
-// direction); rounding is monotone, so the computed stretch of a box holds
-// that of every box inside it. A hit's parameter is kept in its face's
-// stretch, hence in every enclosing box's: a box whose stretch misses
-// [0, best] holds no face that could give a nearer hit.
+// Where rounding could decide. An edge function within its rounding bound
+// takes its exact sign instead, from the float coordinates themselves; a sign
+// beyond the bound is the exact one too, so two faces sharing an edge still
+// agree on it. When the exact edge functions are all zero, the face seen
+// along the ray has no area (the ray lies in its plane, or the face has none)
+// and is missed: where the face test left that to rounding, it hit anywhere
+// near the face. When the face seen along the ray is small against the
+// rounding of its edge functions, the interpolated distance could fall off
+// the face, and the distance to the face's plane is taken exactly. Only the
+// rare faces that need it pay for exact arithmetic.
+//
+// Why a box may be passed over. Every hit lies on its face, but for the
+// rounding of its parameter; every box is widened for the walk by 2^-24 of
+// the ray origin's and the mesh's largest coordinate magnitudes, far above
+// that. A box's stretch is computed per axis as (bound - (origin +-
+// widening)) * (1 / direction); rounding is monotone, so the computed stretch
+// of a box holds that of every box inside it. A hit's parameter is kept in
+// its face's stretch, hence in every enclosing box's: a box whose stretch
+// misses [0, best] holds no face that could give a nearer hit.
 #include "object/TargetRayIndex.h"
 
 #include <algorithm>
