@@ -82,14 +82,16 @@ void SortByCode(std::vector<uint64_t>& keyed) {
     }
 }
 
-// A bound on the rounding of an edge function, times the square of the
-// larger corner's summed distance from the ray origin: moving and shearing
-// a corner costs at most 4 roundings of that distance, the products and the
-// difference 4 more, so some 21 units of rounding (2^-53) in all.
+// A bound on the rounding of an edge function, as a part of the square of
+// its corners' largest distance from the ray origin summed over the axes: a
+// moved and sheared coordinate is off by at most 4 roundings (2^-53) of that
+// distance, so an edge function, with its own products and difference, by
+// at most some 21 of its square.
 constexpr double kEdgeError = 0x1p-48;
-// Past this many bounds the face's area seen along the ray puts the hit's
-// distance within 2^-23 of the face's depth along the ray.
-constexpr double kWellConditioned = 0x1p24;
+// The interpolated distance is off by at most 2 bounds times the spread of
+// the corners' depths over the face's area seen along the ray: at 2^-27 of
+// the distance or less, a quarter of a float's rounding, it is kept.
+constexpr double kWellConditioned = 0x1p27;
 
 // A sum of products of three floats, kept exactly as a nonoverlapping
 // expansion (Shewchuk 1997): its parts by growing magnitude, each product
@@ -310,12 +312,18 @@ bool TargetRayIndex::Span(const RayFrame& frame, const Node& node, double& near,
     return near <= far;
 }
 
-void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
+double TargetRayIndex::EdgeBound(const RayFrame& frame, const Node& leaf) const {
+    double reach = 0.0;
+    for (int axis = 0; axis < 3; ++axis)
+        reach += std::max(std::fabs(leaf.lo[axis] - frame.origin[axis]),
+                          std::fabs(leaf.hi[axis] - frame.origin[axis]));
+    return kEdgeError * reach * reach;
+}
+
+void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle, double bound,
                               double& best) const {
     double x[3], y[3], z[3];
     const Point3* corners[3];
-    // The largest corner's distance from the origin, summed over the axes.
-    double reach = 0.0;
     for (int c = 0; c < 3; ++c) {
         corners[c] = &mesh_->getVert(static_cast<int>(triangle.v[c]));
         const Point3& corner = *corners[c];
@@ -325,24 +333,24 @@ void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
         x[c] = dx - frame.shearX * dz;
         y[c] = dy - frame.shearY * dz;
         z[c] = frame.shearZ * dz;
-        reach = std::max(reach, std::fabs(dx) + std::fabs(dy) + std::fabs(dz));
     }
     // Each edge function is written as its edge's two corners give it, so
     // that the face across the edge computes its exact negation.
     const double u = x[2] * y[1] - y[2] * x[1];
     const double v = x[0] * y[2] - y[0] * x[2];
     const double w = x[1] * y[0] - y[1] * x[0];
-    const double bound = kEdgeError * reach * reach;
     if ((u < -bound || v < -bound || w < -bound) && (u > bound || v > bound || w > bound)) return;
-    const double det = u + v + w;
+    // Beyond the bound all three signs are sure, and agree.
+    bool sure = std::fabs(u) > bound && std::fabs(v) > bound && std::fabs(w) > bound;
     double t = 0.0;
-    if (std::fabs(u) > bound && std::fabs(v) > bound && std::fabs(w) > bound &&
-        std::fabs(det) > kWellConditioned * bound) {
+    if (sure) {
+        const double det = u + v + w;
         t = (u * z[0] + v * z[1] + w * z[2]) / det;
-    } else {
-        const double edges[3] = {u, v, w};
-        if (!HitExactly(frame.origin, frame.direction, corners, edges, bound, t)) return;
+        const double spread = std::max({z[0], z[1], z[2]}) - std::min({z[0], z[1], z[2]});
+        sure = std::fabs(t * det) > kWellConditioned * bound * spread;
     }
+    const double edges[3] = {u, v, w};
+    if (!sure && !HitExactly(frame.origin, frame.direction, corners, edges, bound, t)) return;
     // The hit is kept in the face's (widened) box, as the walk relies on.
     Node box;
     for (int axis = 0; axis < 3; ++axis) {
@@ -403,8 +411,9 @@ bool TargetRayIndex::IntersectRay(const Ray& ray, float& at) const {
         if (pending.near > best) continue;
         const Node& n = nodes_[pending.node];
         if (n.count > 0) {
+            const double bound = EdgeBound(frame, n);
             for (uint32_t i = n.first; i < n.first + n.count; ++i)
-                TestFace(frame, triangles_[i], best);
+                TestFace(frame, triangles_[i], bound, best);
             continue;
         }
         Pending children[2];

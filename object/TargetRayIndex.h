@@ -55,10 +55,15 @@ private:
     // Where the ray's line runs through the node's box: the ray parameters
     // from near to far, false when it misses the box.
     bool Span(const RayFrame& frame, const Node& node, double& near, double& far) const;
-    // The watertight face test, exact where rounding could decide it; a
-    // hit's parameter is kept within the stretch of the ray inside the face's
-    // box, and becomes best when it is at or beyond 0 and nearer than best.
-    void TestFace(const RayFrame& frame, const Triangle& triangle, double& best) const;
+    // A bound on the rounding of the face test's edge functions for every
+    // face of the leaf, from the distance of the leaf's box from the origin.
+    double EdgeBound(const RayFrame& frame, const Node& leaf) const;
+    // The watertight face test, exact where an edge function lies within
+    // bound; a hit's parameter is kept within the stretch of the ray inside
+    // the face's box, and becomes best when it is at or beyond 0 and nearer
+    // than best.
+    void TestFace(const RayFrame& frame, const Triangle& triangle, double bound,
+                  double& best) const;
 
     const Mesh* mesh_;
     std::vector<Node> nodes_;
