@@ -163,9 +163,10 @@ bool HitExactly(const double origin[3], const double direction[3], const Point3*
                 const double edges[3], double bound, double& t) {
     bool positive = false, negative = false;
     for (int e = 0; e < 3; ++e) {
-        const int sign = std::fabs(edges[e]) > bound
-                             ? (edges[e] > 0.0 ? 1 : -1)
-                             : EdgeSign(origin, direction, *corners[(e + 2) % 3], *corners[(e + 1) % 3]);
+        const int sign =
+            std::fabs(edges[e]) > bound
+                ? (edges[e] > 0.0 ? 1 : -1)
+                : EdgeSign(origin, direction, *corners[(e + 2) % 3], *corners[(e + 1) % 3]);
         positive = positive || sign > 0;
         negative = negative || sign < 0;
     }

@@ -165,7 +165,8 @@ protected:
             if (o.hidden != (deleted.count({g, j}) > 0)) continue;
             float at = 0.0f;
             const bool indexed = object->deletion.targetIndex->IntersectRay(o.ray, at);
-            EXPECT_TRUE(grazing::Grazes(object->target.mesh, o.ray, o.hit, o.at, o.normal, indexed, at))
+            EXPECT_TRUE(
+                grazing::Grazes(object->target.mesh, o.ray, o.hit, o.at, o.normal, indexed, at))
                 << what << ": copy " << j << " of group " << g << " at (" << Position(g, j).x
                 << ", " << Position(g, j).y << ", " << Position(g, j).z << ") is "
                 << (o.hidden ? "hidden" : "seen") << " face by face (" << (o.hit ? o.at : -1.0f)
@@ -305,7 +306,8 @@ TEST_P(DeletionDecisionsTest, ClickTakesTheCopyTheFaceByFaceTestTakes) {
             if (after == expected) continue;
             float indexAt = 0.0f;
             const bool indexed = object->deletion.targetIndex->IntersectRay(ray, indexAt);
-            EXPECT_TRUE(grazing::Grazes(object->target.mesh, ray, hit, at, normal, indexed, indexAt))
+            EXPECT_TRUE(
+                grazing::Grazes(object->target.mesh, ray, hit, at, normal, indexed, indexAt))
                 << Named(elevation) << ", click " << click << ": face by face takes "
                 << expected.size() << " copies, the tool " << after.size();
         }
@@ -351,8 +353,10 @@ TEST(DeletionDecisionsEdgeOnTest, ToolsDeleteWhatTheFaceByFaceTestSeesPastFacesW
         object->ReplaceReference(Tessmoor::TARGET_REF, GetCOREInterface()->CreateObjectNode(tri));
         object->models.records.resize(1);
         object->models.records[0].mesh = UnitBox();
-        object->generation.distributionMesh.boxMin = {c.copy.x - 4.0, c.copy.y - 4.0, c.copy.z - 4.0};
-        object->generation.distributionMesh.boxMax = {c.copy.x + 4.0, c.copy.y + 4.0, c.copy.z + 4.0};
+        object->generation.distributionMesh.boxMin = {c.copy.x - 4.0, c.copy.y - 4.0,
+                                                      c.copy.z - 4.0};
+        object->generation.distributionMesh.boxMax = {c.copy.x + 4.0, c.copy.y + 4.0,
+                                                      c.copy.z + 4.0};
         Group& group = *object->groups[0];
         auto reset = [&] {
             object->deletion = DeletionState();

@@ -266,12 +266,11 @@ TEST(TargetRayIndexTest, AnswersEveryRayAsTheMeshTestDoes) {
                               (!hit || std::fabs(double{at} - expected) * length <=
                                            1e-6 * (1.0 + double{expected} * length));
             if (same) continue;
-            ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, indexed, at)) << family.name << ", ray " << i << " from (" << ray.p.x << ", "
-                                  << ray.p.y << ", " << ray.p.z << ") along (" << ray.dir.x << ", "
-                                  << ray.dir.y << ", " << ray.dir.z << "): the mesh's test "
-                                  << (hit ? "hits at " + std::to_string(expected) : "misses")
-                                  << ", the index "
-                                  << (indexed ? "hits at " + std::to_string(at) : "misses");
+            ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, indexed, at))
+                << family.name << ", ray " << i << " from (" << ray.p.x << ", " << ray.p.y << ", "
+                << ray.p.z << ") along (" << ray.dir.x << ", " << ray.dir.y << ", " << ray.dir.z
+                << "): the mesh's test " << (hit ? "hits at " + std::to_string(expected) : "misses")
+                << ", the index " << (indexed ? "hits at " + std::to_string(at) : "misses");
             ++grazing;
         }
         EXPECT_EQ(hits > 0, family.hits) << family.name << ": " << hits << " hits";
@@ -299,9 +298,17 @@ TEST(TargetRayIndexTest, FacesSeenWithoutAreaAreMissedAndThinOnesHitOnTheFace) {
         float at;
     };
     const Case cases[] = {
-        {"a ray in the face's plane, 4.76 units beside it", inPlane, {-15, -14, 42}, {5, 5, -11},
-         false, 0.0f},
-        {"a ray in the face's plane, through it", inPlane, {-7, -7.5f, 13}, {5, 5, -11}, false,
+        {"a ray in the face's plane, 4.76 units beside it",
+         inPlane,
+         {-15, -14, 42},
+         {5, 5, -11},
+         false,
+         0.0f},
+        {"a ray in the face's plane, through it",
+         inPlane,
+         {-7, -7.5f, 13},
+         {5, 5, -11},
+         false,
          0.0f},
         {"a face whose corners collapsed onto a line, passed 2^-9 below",
          collapsed,
@@ -315,10 +322,18 @@ TEST(TargetRayIndexTest, FacesSeenWithoutAreaAreMissedAndThinOnesHitOnTheFace) {
          {-3, -4, 0},
          false,
          0.0f},
-        {"a sliver crossed at its middle", sliver, {0.5f - 3e5f, 0x1p-42f, 1e6f},
-         {3e5f, 0, -999999.5f}, true, 1.0f},
-        {"a sliver passed by 2^-42 beside it", sliver, {0.5f - 3e5f, -0x1p-42f, 1e6f},
-         {3e5f, 0, -999999.5f}, false, 0.0f},
+        {"a sliver crossed at its middle",
+         sliver,
+         {0.5f - 3e5f, 0x1p-42f, 1e6f},
+         {3e5f, 0, -999999.5f},
+         true,
+         1.0f},
+        {"a sliver passed by 2^-42 beside it",
+         sliver,
+         {0.5f - 3e5f, -0x1p-42f, 1e6f},
+         {3e5f, 0, -999999.5f},
+         false,
+         0.0f},
     };
     for (const Case& c : cases) {
         Mesh mesh;
@@ -338,8 +353,8 @@ TEST(TargetRayIndexTest, FacesSeenWithoutAreaAreMissedAndThinOnesHitOnTheFace) {
     }
 }
 
-// A steep grid far from the origin whose float corners collapsed into faces
-// of no area, both ways round.
+// A steep grid far from the origin whose float corners collapsed, where
+// steps of x or y rounded away, into walls and into faces of no area.
 Mesh CollapsedGrid() {
     constexpr int quads = 24;
     Mesh mesh;
@@ -363,8 +378,8 @@ Mesh TiltedGridFarAway() {
     mesh.setNumVerts((quads + 1) * (quads + 1));
     for (int y = 0; y <= quads; ++y)
         for (int x = 0; x <= quads; ++x)
-            mesh.setVert(y * (quads + 1) + x, 1e6f + static_cast<float>(x), 1e6f + static_cast<float>(y),
-                         static_cast<float>(x + y));
+            mesh.setVert(y * (quads + 1) + x, 1e6f + static_cast<float>(x),
+                         1e6f + static_cast<float>(y), static_cast<float>(x + y));
     mesh.setNumFaces(2 * quads * quads);
     fixtures::setGridFaces(mesh, quads);
     return mesh;
@@ -380,11 +395,13 @@ Mesh TiltedFan() {
         const double angle = 6.283185307179586 * k / blades;
         const int a = 3 * static_cast<int>(std::lround(10 * std::cos(angle)));
         const int b = 2 * static_cast<int>(std::lround(10 * std::sin(angle)));
-        mesh.setVert(k + 1, static_cast<float>(a), static_cast<float>(b), static_cast<float>(-(2 * a + 3 * b) / 6));
+        mesh.setVert(k + 1, static_cast<float>(a), static_cast<float>(b),
+                     static_cast<float>(-(2 * a + 3 * b) / 6));
     }
     mesh.setNumFaces(blades);
     for (int k = 0; k < blades; ++k)
-        mesh.getFace(k).setVerts(0, static_cast<uint32_t>(k + 1), static_cast<uint32_t>((k + 1) % blades + 1));
+        mesh.getFace(k).setVerts(0, static_cast<uint32_t>(k + 1),
+                                 static_cast<uint32_t>((k + 1) % blades + 1));
     return mesh;
 }
 
@@ -401,7 +418,8 @@ TEST(TargetRayIndexTest, FacesSeenEdgeOnOrWithoutAreaGiveNoPhantomHits) {
     const Shape shapes[] = {{"collapsed grid", CollapsedGrid(), false},
                             {"tilted grid far away", TiltedGridFarAway(), true},
                             {"tilted fan", TiltedFan(), true}};
-    using ShapeRay = std::function<Ray(std::mt19937&, const Mesh&, const Point3& centre, float size)>;
+    using ShapeRay =
+        std::function<Ray(std::mt19937&, const Mesh&, const Point3& centre, float size)>;
     struct ShapeFamily {
         const char* name;
         ShapeRay make;
@@ -428,8 +446,11 @@ TEST(TargetRayIndexTest, FacesSeenEdgeOnOrWithoutAreaGiveNoPhantomHits) {
              Point3 a, e1, e2;
              anyFace(r, mesh, a, e1, e2);
              Ray ray;
-             ray.p = a + e1 * static_cast<float>(AnyOf(r, 7) - 3) + e2 * static_cast<float>(AnyOf(r, 7) - 3);
-             do ray.dir = e1 * static_cast<float>(AnyOf(r, 7) - 3) + e2 * static_cast<float>(AnyOf(r, 7) - 3);
+             ray.p = a + e1 * static_cast<float>(AnyOf(r, 7) - 3) +
+                     e2 * static_cast<float>(AnyOf(r, 7) - 3);
+             do
+                 ray.dir = e1 * static_cast<float>(AnyOf(r, 7) - 3) +
+                           e2 * static_cast<float>(AnyOf(r, 7) - 3);
              while (ray.dir.LengthSquared() == 0.0f);
              return ray;
          },
@@ -460,8 +481,9 @@ TEST(TargetRayIndexTest, FacesSeenEdgeOnOrWithoutAreaGiveNoPhantomHits) {
     for (int f = 0; f < shapes[0].mesh.getNumFaces(); ++f) {
         const Face& face = shapes[0].mesh.getFace(f);
         const Point3 a = Corner(shapes[0].mesh, face, 0);
-        withoutArea += CrossProd(Corner(shapes[0].mesh, face, 1) - a, Corner(shapes[0].mesh, face, 2) - a)
-                           .LengthSquared() == 0.0f;
+        withoutArea +=
+            CrossProd(Corner(shapes[0].mesh, face, 1) - a, Corner(shapes[0].mesh, face, 2) - a)
+                .LengthSquared() == 0.0f;
     }
     ASSERT_GT(withoutArea, 0) << "the collapsed grid has no face without area";
     std::mt19937 random(38);
@@ -486,10 +508,10 @@ TEST(TargetRayIndexTest, FacesSeenEdgeOnOrWithoutAreaGiveNoPhantomHits) {
                 const bool hit = mesh.IntersectRay(ray, expected, normal);
                 const bool indexed = index.IntersectRay(ray, at);
                 hits += indexed;
-                const std::string where = name + ", ray " + std::to_string(i) + ": the mesh's test " +
-                                          (hit ? "hits at " + std::to_string(expected) : "misses") +
-                                          ", the index " +
-                                          (indexed ? "hits at " + std::to_string(at) : "misses");
+                const std::string where =
+                    name + ", ray " + std::to_string(i) + ": the mesh's test " +
+                    (hit ? "hits at " + std::to_string(expected) : "misses") + ", the index " +
+                    (indexed ? "hits at " + std::to_string(at) : "misses");
                 if (indexed) {
                     ASSERT_TRUE(grazing::OnTheSurface(mesh, grazing::PointAt(ray, at),
                                                       grazing::Rounding(ray, at)))
@@ -500,7 +522,8 @@ TEST(TargetRayIndexTest, FacesSeenEdgeOnOrWithoutAreaGiveNoPhantomHits) {
                                                    1e-6 * (1.0 + double{expected} * length)))
                     continue;
                 ++differ;
-                ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, indexed, at)) << where;
+                ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, indexed, at))
+                    << where;
             }
             // A flat surface seen edge-on hides nothing.
             if (family.inPlane && shape.flat)
