@@ -5,20 +5,27 @@
 // sharing an edge compute that edge's function from the same sheared corners
 // with the operands swapped, which negates it exactly, so no ray slips between
 // them. The distance along the ray interpolates the corners' depths with those
-// edge functions; near parallel it can round far off, so a hit's parameter is
-// kept within the stretch of the ray inside the face's box (widened as below).
+// edge functions.
 //
-// Why a box may be passed over. The face test decides on corners moved and
-// sheared with rounding, so it can take a face whose line the ray misses by
-// a few units of rounding of the corners' distance from the origin; every box
-// is widened for the walk by 2^-24 of the ray origin's and the mesh's largest
-// coordinate magnitudes, far above that (only a ray running along an edge
-// within 2^-30 or so of a radian, seen end-on, can be decided further out). A
-// box's stretch is computed per axis as (bound - (origin +- widening)) * (1 /
-// direction); rounding is monotone, so the computed stretch of a box holds
-// that of every box inside it. A hit's parameter is kept in its face's
-// stretch, hence in every enclosing box's: a box whose stretch misses
-// [0, best] holds no face that could give a nearer hit.
+// Where rounding could decide. An edge function within its rounding bound
+// takes its exact sign instead, from the float coordinates themselves; a sign
+// beyond the bound is the exact one too, so two faces sharing an edge still
+// agree on it. When the exact edge functions are all zero, the face seen
+// along the ray has no area (the ray lies in its plane, or the face has none)
+// and is missed: where the face test left that to rounding, it hit anywhere
+// near the face. When the face seen along the ray is small against the
+// rounding of its edge functions, the interpolated distance could fall off
+// the face, and the distance to the face's plane is taken exactly. Only the
+// rare faces that need it pay for exact arithmetic.
+//
+// Why a box may be passed over. Every hit lies on its face, but for the
+// rounding of its parameter; every box is widened for the walk by 2^-24 of
+// the ray origin's and the mesh's largest coordinate magnitudes, far above
+// that. A box's stretch is computed per axis as (bound - (origin +-
+// widening)) * (1 / direction); rounding is monotone, so the computed stretch
+// of a box holds that of every box inside it. A hit's parameter is kept in
+// its face's stretch, hence in every enclosing box's: a box whose stretch
+// misses [0, best] holds no face that could give a nearer hit.
 #include "object/TargetRayIndex.h"
 
 #include <algorithm>
@@ -73,6 +80,111 @@ void SortByCode(std::vector<uint64_t>& keyed) {
         for (const uint64_t k : keyed) other[start[(k >> shift) & ((1u << kDigit) - 1)]++] = k;
         std::copy(other.get(), other.get() + keyed.size(), keyed.begin());
     }
+}
+
+// A bound on the rounding of an edge function, as a part of the square of
+// its corners' largest distance from the ray origin summed over the axes: a
+// moved and sheared coordinate is off by at most 4 roundings (2^-53) of that
+// distance, so an edge function, with its own products and difference, by
+// at most some 21 of its square.
+constexpr double kEdgeError = 0x1p-48;
+// The interpolated distance is off by at most 2 bounds times the spread of
+// the corners' depths over the face's area seen along the ray: at 2^-27 of
+// the distance or less, a quarter of a float's rounding, it is kept.
+constexpr double kWellConditioned = 0x1p27;
+
+// A sum of products of three floats, kept exactly as a nonoverlapping
+// expansion (Shewchuk 1997): its parts by growing magnitude, each product
+// split exactly into two doubles. The largest part gives the sign.
+class ExactSum {
+public:
+    // Adds a * b * c; floats all three, so a * b is exact in a double.
+    void AddProduct(double a, double b, double c) {
+        const double ab = a * b;
+        const double product = ab * c;
+        Add(std::fma(ab, c, -product));
+        Add(product);
+    }
+    // Adds sign * the determinant of the rows p, q, r.
+    void AddDeterminant(double sign, const double p[3], const double q[3], const double r[3]) {
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3, k = (i + 2) % 3;
+            AddProduct(sign * p[i], q[j], r[k]);
+            AddProduct(-sign * p[i], q[k], r[j]);
+        }
+    }
+    int Sign() const { return count_ == 0 ? 0 : parts_[count_ - 1] > 0.0 ? 1 : -1; }
+    double Value() const {
+        double sum = 0.0;
+        for (int i = 0; i < count_; ++i) sum += parts_[i];
+        return sum;
+    }
+
+private:
+    // Two-sum of each part into the running total, zero parts dropped.
+    void Add(double b) {
+        double total = b;
+        int kept = 0;
+        for (int i = 0; i < count_; ++i) {
+            const double part = parts_[i];
+            const double sum = total + part;
+            const double partOfSum = sum - total;
+            const double error = (total - (sum - partOfSum)) + (part - partOfSum);
+            total = sum;
+            if (error != 0.0) parts_[kept++] = error;
+        }
+        if (total != 0.0) parts_[kept++] = total;
+        count_ = kept;
+    }
+
+    // Each addition adds at most one part; the largest sum, from the plane,
+    // adds 4 determinants of 6 products of 2 parts.
+    double parts_[48];
+    int count_ = 0;
+};
+
+// The exact sign of det(direction; p - origin; q - origin): the sign of the
+// face test's edge function that multiplies p's x by q's y.
+int EdgeSign(const double origin[3], const double direction[3], const Point3& p, const Point3& q) {
+    const double pp[3] = {p.x, p.y, p.z}, qq[3] = {q.x, q.y, q.z};
+    ExactSum sum;
+    sum.AddDeterminant(1.0, direction, pp, qq);
+    sum.AddDeterminant(-1.0, direction, origin, qq);
+    sum.AddDeterminant(-1.0, direction, pp, origin);
+    return sum.Sign();
+}
+
+// The face test where rounding could decide it: edges holds the computed
+// edge functions (the edges opposite corners 0, 1 and 2), whose signs are
+// sure beyond bound and taken exactly within it. A face seen along the ray
+// without area (the ray in its plane, or a face of no area) is a miss. A
+// hit's parameter is the exact one, rounded.
+bool HitExactly(const double origin[3], const double direction[3], const Point3* const corners[3],
+                const double edges[3], double bound, double& t) {
+    bool positive = false, negative = false;
+    for (int e = 0; e < 3; ++e) {
+        const int sign =
+            std::fabs(edges[e]) > bound
+                ? (edges[e] > 0.0 ? 1 : -1)
+                : EdgeSign(origin, direction, *corners[(e + 2) % 3], *corners[(e + 1) % 3]);
+        positive = positive || sign > 0;
+        negative = negative || sign < 0;
+    }
+    if (positive == negative) return false;
+    double c[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int axis = 0; axis < 3; ++axis) c[k][axis] = (*corners[k])[axis];
+    // t = det(a - o; b - o; c - o) / det(direction; b - a; c - a).
+    ExactSum toPlane, across;
+    toPlane.AddDeterminant(1.0, c[0], c[1], c[2]);
+    toPlane.AddDeterminant(-1.0, origin, c[1], c[2]);
+    toPlane.AddDeterminant(-1.0, c[0], origin, c[2]);
+    toPlane.AddDeterminant(-1.0, c[0], c[1], origin);
+    across.AddDeterminant(1.0, direction, c[1], c[2]);
+    across.AddDeterminant(-1.0, direction, c[0], c[2]);
+    across.AddDeterminant(-1.0, direction, c[1], c[0]);
+    t = toPlane.Value() / across.Value();
+    return true;
 }
 
 // How many nodes halving count faces down to leaves makes.
@@ -201,7 +313,15 @@ bool TargetRayIndex::Span(const RayFrame& frame, const Node& node, double& near,
     return near <= far;
 }
 
-void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
+double TargetRayIndex::EdgeBound(const RayFrame& frame, const Node& leaf) const {
+    double reach = 0.0;
+    for (int axis = 0; axis < 3; ++axis)
+        reach += std::max(std::fabs(leaf.lo[axis] - frame.origin[axis]),
+                          std::fabs(leaf.hi[axis] - frame.origin[axis]));
+    return kEdgeError * reach * reach;
+}
+
+void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle, double bound,
                               double& best) const {
     double x[3], y[3], z[3];
     const Point3* corners[3];
@@ -220,11 +340,19 @@ void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
     const double u = x[2] * y[1] - y[2] * x[1];
     const double v = x[0] * y[2] - y[0] * x[2];
     const double w = x[1] * y[0] - y[1] * x[0];
-    if ((u < 0.0 || v < 0.0 || w < 0.0) && (u > 0.0 || v > 0.0 || w > 0.0)) return;
-    const double det = u + v + w;
-    if (det == 0.0 || !std::isfinite(det)) return;
-    // A ray that misses the face's (widened) box met the face only by
-    // rounding: lying in its plane, or running along an edge.
+    if ((u < -bound || v < -bound || w < -bound) && (u > bound || v > bound || w > bound)) return;
+    // Beyond the bound all three signs are sure, and agree.
+    bool sure = std::fabs(u) > bound && std::fabs(v) > bound && std::fabs(w) > bound;
+    double t = 0.0;
+    if (sure) {
+        const double det = u + v + w;
+        t = (u * z[0] + v * z[1] + w * z[2]) / det;
+        const double spread = std::max({z[0], z[1], z[2]}) - std::min({z[0], z[1], z[2]});
+        sure = std::fabs(t * det) > kWellConditioned * bound * spread;
+    }
+    const double edges[3] = {u, v, w};
+    if (!sure && !HitExactly(frame.origin, frame.direction, corners, edges, bound, t)) return;
+    // The hit is kept in the face's (widened) box, as the walk relies on.
     Node box;
     for (int axis = 0; axis < 3; ++axis) {
         box.lo[axis] = box.hi[axis] = (*corners[0])[axis];
@@ -235,7 +363,7 @@ void TargetRayIndex::TestFace(const RayFrame& frame, const Triangle& triangle,
     }
     double enter = 0.0, leave = 0.0;
     if (!Span(frame, box, enter, leave)) return;
-    const double t = std::clamp((u * z[0] + v * z[1] + w * z[2]) / det, enter, leave);
+    t = std::clamp(t, enter, leave);
     if (!(t >= 0.0) || t >= best) return;
     best = t;
 }
@@ -284,8 +412,9 @@ bool TargetRayIndex::IntersectRay(const Ray& ray, float& at) const {
         if (pending.near > best) continue;
         const Node& n = nodes_[pending.node];
         if (n.count > 0) {
+            const double bound = EdgeBound(frame, n);
             for (uint32_t i = n.first; i < n.first + n.count; ++i)
-                TestFace(frame, triangles_[i], best);
+                TestFace(frame, triangles_[i], bound, best);
             continue;
         }
         Pending children[2];

@@ -24,9 +24,10 @@ public:
     bool Indexes(const Mesh& mesh) const { return &mesh == mesh_; }
 
     // The ray parameter of the nearest face hit, either side (hit = p + dir *
-    // at, at >= 0). False for a miss, a zero direction, or a ray with a
-    // non-finite component. A ray through an edge or a vertex shared by
-    // faces hits one of them.
+    // at, at >= 0, on the face but for rounding). False for a miss, a zero
+    // direction, or a ray with a non-finite component. A ray through an edge
+    // or a vertex shared by faces hits one of them; a face that the ray sees
+    // without area (lying in its plane, or a face of no area) is missed.
     bool IntersectRay(const Ray& ray, float& at) const;
 
     // What the index holds.
@@ -54,10 +55,15 @@ private:
     // Where the ray's line runs through the node's box: the ray parameters
     // from near to far, false when it misses the box.
     bool Span(const RayFrame& frame, const Node& node, double& near, double& far) const;
-    // The watertight face test; a hit's parameter is kept within the stretch
-    // of the ray inside the face's box, and becomes best when it is at or
-    // beyond 0 and nearer than best.
-    void TestFace(const RayFrame& frame, const Triangle& triangle, double& best) const;
+    // A bound on the rounding of the face test's edge functions for every
+    // face of the leaf, from the distance of the leaf's box from the origin.
+    double EdgeBound(const RayFrame& frame, const Node& leaf) const;
+    // The watertight face test, exact where an edge function lies within
+    // bound; a hit's parameter is kept within the stretch of the ray inside
+    // the face's box, and becomes best when it is at or beyond 0 and nearer
+    // than best.
+    void TestFace(const RayFrame& frame, const Triangle& triangle, double bound,
+                  double& best) const;
 
     const Mesh* mesh_;
     std::vector<Node> nodes_;

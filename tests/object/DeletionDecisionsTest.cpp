@@ -165,8 +165,8 @@ protected:
             if (o.hidden != (deleted.count({g, j}) > 0)) continue;
             float at = 0.0f;
             const bool indexed = object->deletion.targetIndex->IntersectRay(o.ray, at);
-            EXPECT_TRUE(grazing::Grazes(object->target.mesh, o.ray, o.hit, o.at, o.normal,
-                                        indexed ? at : o.at))
+            EXPECT_TRUE(
+                grazing::Grazes(object->target.mesh, o.ray, o.hit, o.at, o.normal, indexed, at))
                 << what << ": copy " << j << " of group " << g << " at (" << Position(g, j).x
                 << ", " << Position(g, j).y << ", " << Position(g, j).z << ") is "
                 << (o.hidden ? "hidden" : "seen") << " face by face (" << (o.hit ? o.at : -1.0f)
@@ -306,13 +306,107 @@ TEST_P(DeletionDecisionsTest, ClickTakesTheCopyTheFaceByFaceTestTakes) {
             if (after == expected) continue;
             float indexAt = 0.0f;
             const bool indexed = object->deletion.targetIndex->IntersectRay(ray, indexAt);
-            EXPECT_TRUE(grazing::Grazes(object->target.mesh, ray, hit, at, normal,
-                                        indexed ? indexAt : at))
+            EXPECT_TRUE(
+                grazing::Grazes(object->target.mesh, ray, hit, at, normal, indexed, indexAt))
                 << Named(elevation) << ", click " << click << ": face by face takes "
                 << expected.size() << " copies, the tool " << after.size();
         }
         EXPECT_GT(taken, 0) << Named(elevation) << ": no click took a copy";
     }
+}
+
+// Faces that the view sees without area: one whose plane holds the view's
+// ray, which runs 4.76 units beside it, and one whose corners, floats far
+// from the origin, collapsed onto a vertical line that the ray passes 2^-9
+// below. The face-by-face test hides no copy behind either; nor must the
+// tools, whose occlusion rays here are these very rays.
+TEST(DeletionDecisionsEdgeOnTest, ToolsDeleteWhatTheFaceByFaceTestSeesPastFacesWithoutArea) {
+    const float lineX = 0x1.388006p+13f, lineY = -0x1.387ff8p+12f;
+    const Point3 collapsedEye(0x1.38800cp+13f, -0x1.388002p+12f, 0x1.38800cp+13f);
+    struct Case {
+        const char* name;
+        Point3 eye;
+        Point3 copy;
+    };
+    const Case cases[] = {
+        {"a view in a face's plane, beside the face", {-15, -14, 42}, {5, 6, -2}},
+        {"a view just past a face whose corners collapsed onto a line", collapsedEye,
+         collapsedEye + Point3(-6, 5, -14)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostApp::ResetScene();
+        auto* object = new Tessmoor(false);
+        GetCOREInterface()->CreateObjectNode(object);
+        TriObject* tri = CreateNewTriObject();
+        Mesh& mesh = tri->mesh;
+        mesh.setNumVerts(6);
+        mesh.setVert(0, -6, -7, 7);
+        mesh.setVert(1, -1, -2, -4);
+        mesh.setVert(2, 2, 2, -3);
+        mesh.setVert(3, lineX, lineY, 0x1.388002p+13f);
+        mesh.setVert(4, lineX, lineY, 0x1.388008p+13f);
+        mesh.setVert(5, lineX, lineY, 0x1.388006p+13f);
+        mesh.setNumFaces(2);
+        mesh.getFace(0).setVerts(0, 1, 2);
+        mesh.getFace(1).setVerts(3, 4, 5);
+        object->ReplaceReference(Tessmoor::TARGET_REF, GetCOREInterface()->CreateObjectNode(tri));
+        object->models.records.resize(1);
+        object->models.records[0].mesh = UnitBox();
+        object->generation.distributionMesh.boxMin = {c.copy.x - 4.0, c.copy.y - 4.0,
+                                                      c.copy.z - 4.0};
+        object->generation.distributionMesh.boxMax = {c.copy.x + 4.0, c.copy.y + 4.0,
+                                                      c.copy.z + 4.0};
+        Group& group = *object->groups[0];
+        auto reset = [&] {
+            object->deletion = DeletionState();
+            group.samples = {ScaledAt(0, c.copy.x, c.copy.y, c.copy.z)};
+            group.displayOrder = {0};
+            group.frozen = false;
+            object->BeginSampleDeletion();
+        };
+        auto deleted = [&] { return !object->IsSamplePresent(object->groups[0].id, 0); };
+
+        Ray toCopy;
+        toCopy.p = c.eye;
+        toCopy.dir = c.copy - c.eye;
+        // The face-by-face decisions: the occlusion test's, and the click's,
+        // which compares the target's hit with the copy's model's.
+        float at = 0.0f;
+        Point3 normal;
+        const bool targetHit = object->target.mesh.IntersectRay(toCopy, at, normal);
+        const double length = toCopy.dir.Length();
+        const bool hidden = targetHit && length - 0.01 > double{at} * length;
+        Ray local = toCopy;
+        local.p = toCopy.p - c.copy;
+        float modelAt = 0.0f;
+        ASSERT_TRUE(UnitBox().IntersectRay(local, modelAt, normal));
+        const bool inFront = targetHit && modelAt > at;
+
+        // The area tool: a narrow frustum from the eye around the copy.
+        reset();
+        const Point3 along = Normalize(toCopy.dir);
+        const Point3 side = Normalize(CrossProd(along, Point3(0, 0, 1)));
+        const Point3 up = CrossProd(side, along);
+        SelectionVolume volume;
+        volume.origin = c.eye;
+        for (const Point3& edge : {side, -side, up, -up})
+            volume.planes.push_back({c.eye, along * 0.2f + edge});
+        ASSERT_TRUE(object->DeleteSamplesInVolume(volume));
+        EXPECT_EQ(deleted(), !hidden) << "area";
+
+        // The brush, one stroke position on the ray through the copy.
+        reset();
+        ASSERT_TRUE(object->RebuildSampleGrid(2.0));
+        ASSERT_TRUE(object->DeleteSamplesByBrush(toCopy, 2.0));
+        EXPECT_EQ(deleted(), !hidden) << "brush";
+
+        // A click on the copy.
+        reset();
+        ASSERT_TRUE(object->DeleteNearestSample(toCopy));
+        EXPECT_EQ(deleted(), !inFront) << "click";
+    }
+    HostApp::ResetScene();
 }
 
 INSTANTIATE_TEST_SUITE_P(

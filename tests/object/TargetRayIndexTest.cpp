@@ -266,18 +266,272 @@ TEST(TargetRayIndexTest, AnswersEveryRayAsTheMeshTestDoes) {
                               (!hit || std::fabs(double{at} - expected) * length <=
                                            1e-6 * (1.0 + double{expected} * length));
             if (same) continue;
-            ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, at)) << family.name << ", ray " << i << " from (" << ray.p.x << ", "
-                                  << ray.p.y << ", " << ray.p.z << ") along (" << ray.dir.x << ", "
-                                  << ray.dir.y << ", " << ray.dir.z << "): the mesh's test "
-                                  << (hit ? "hits at " + std::to_string(expected) : "misses")
-                                  << ", the index "
-                                  << (indexed ? "hits at " + std::to_string(at) : "misses");
+            ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, indexed, at))
+                << family.name << ", ray " << i << " from (" << ray.p.x << ", " << ray.p.y << ", "
+                << ray.p.z << ") along (" << ray.dir.x << ", " << ray.dir.y << ", " << ray.dir.z
+                << "): the mesh's test " << (hit ? "hits at " + std::to_string(expected) : "misses")
+                << ", the index " << (indexed ? "hits at " + std::to_string(at) : "misses");
             ++grazing;
         }
         EXPECT_EQ(hits > 0, family.hits) << family.name << ": " << hits << " hits";
         if (grazing > 0)
             std::cout << family.name << ": " << grazing
                       << " rays that graze a face or the outline, or slip through an edge\n";
+    }
+}
+
+// Rays that the face test decides where the face, seen along the ray, has
+// no area or hardly any: the index's answer is exact.
+TEST(TargetRayIndexTest, FacesSeenWithoutAreaAreMissedAndThinOnesHitOnTheFace) {
+    const float lineX = 0x1.388006p+13f, lineY = -0x1.387ff8p+12f;
+    const Point3 collapsed[3] = {{lineX, lineY, 0x1.388002p+13f},
+                                 {lineX, lineY, 0x1.388008p+13f},
+                                 {lineX, lineY, 0x1.388006p+13f}};
+    const Point3 inPlane[3] = {{-6, -7, 7}, {-1, -2, -4}, {2, 2, -3}};
+    // A sliver 2^-40 wide in the plane z = x, seen from a million units off.
+    const Point3 sliver[3] = {{0, 0, 0}, {1, 0, 1}, {0.5f, 0x1p-40f, 0.5f}};
+    struct Case {
+        const char* name;
+        const Point3* corners;
+        Point3 origin, direction;
+        bool hit;
+        float at;
+    };
+    const Case cases[] = {
+        {"a ray in the face's plane, 4.76 units beside it",
+         inPlane,
+         {-15, -14, 42},
+         {5, 5, -11},
+         false,
+         0.0f},
+        {"a ray in the face's plane, through it",
+         inPlane,
+         {-7, -7.5f, 13},
+         {5, 5, -11},
+         false,
+         0.0f},
+        {"a face whose corners collapsed onto a line, passed 2^-9 below",
+         collapsed,
+         {0x1.38800cp+13f, -0x1.388002p+12f, 0x1.38800cp+13f},
+         {-0x1.8p-9f, 0x1.4p-9f, -0x1.cp-8f},
+         false,
+         0.0f},
+        {"a face whose corners collapsed onto a line, through its middle corner",
+         collapsed,
+         {lineX + 3, lineY + 4, 0x1.388006p+13f},
+         {-3, -4, 0},
+         false,
+         0.0f},
+        {"a sliver crossed at its middle",
+         sliver,
+         {0.5f - 3e5f, 0x1p-42f, 1e6f},
+         {3e5f, 0, -999999.5f},
+         true,
+         1.0f},
+        {"a sliver passed by 2^-42 beside it",
+         sliver,
+         {0.5f - 3e5f, -0x1p-42f, 1e6f},
+         {3e5f, 0, -999999.5f},
+         false,
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        Mesh mesh;
+        mesh.setNumVerts(3);
+        for (int k = 0; k < 3; ++k) mesh.setVert(k, c.corners[k]);
+        mesh.setNumFaces(1);
+        mesh.getFace(0).setVerts(0, 1, 2);
+        const TargetRayIndex index(mesh);
+        Ray ray;
+        ray.p = c.origin;
+        ray.dir = c.direction;
+        float at = -1.0f;
+        EXPECT_EQ(index.IntersectRay(ray, at), c.hit) << c.name << ": at " << at;
+        if (c.hit) {
+            EXPECT_NEAR(at, c.at, 1e-6f) << c.name;
+        }
+    }
+}
+
+// A steep grid far from the origin whose float corners collapsed, where
+// steps of x or y rounded away, into walls and into faces of no area.
+Mesh CollapsedGrid() {
+    constexpr int quads = 24;
+    Mesh mesh;
+    mesh.setNumVerts((quads + 1) * (quads + 1));
+    for (int y = 0; y <= quads; ++y)
+        for (int x = 0; x <= quads; ++x) {
+            // Floats step by 1/16 here: steps of 0.05 land on repeated values.
+            const double px = 1e6 + 0.05 * x, py = -1e6 + 0.05 * y;
+            mesh.setVert(y * (quads + 1) + x, static_cast<float>(px), static_cast<float>(py),
+                         static_cast<float>(40.0 * 0.05 * x + 3.0 * std::sin(y)));
+        }
+    mesh.setNumFaces(2 * quads * quads);
+    fixtures::setGridFaces(mesh, quads);
+    return mesh;
+}
+
+// A grid of whole units at a million, on the tilted plane z = x + y - 2e6.
+Mesh TiltedGridFarAway() {
+    constexpr int quads = 16;
+    Mesh mesh;
+    mesh.setNumVerts((quads + 1) * (quads + 1));
+    for (int y = 0; y <= quads; ++y)
+        for (int x = 0; x <= quads; ++x)
+            mesh.setVert(y * (quads + 1) + x, 1e6f + static_cast<float>(x),
+                         1e6f + static_cast<float>(y), static_cast<float>(x + y));
+    mesh.setNumFaces(2 * quads * quads);
+    fixtures::setGridFaces(mesh, quads);
+    return mesh;
+}
+
+// A fan of integer triangles on the plane 2x + 3y + 6z = 0.
+Mesh TiltedFan() {
+    constexpr int blades = 12;
+    Mesh mesh;
+    mesh.setNumVerts(blades + 1);
+    mesh.setVert(0, 0, 0, 0);
+    for (int k = 0; k < blades; ++k) {
+        const double angle = 6.283185307179586 * k / blades;
+        const int a = 3 * static_cast<int>(std::lround(10 * std::cos(angle)));
+        const int b = 2 * static_cast<int>(std::lround(10 * std::sin(angle)));
+        mesh.setVert(k + 1, static_cast<float>(a), static_cast<float>(b),
+                     static_cast<float>(-(2 * a + 3 * b) / 6));
+    }
+    mesh.setNumFaces(blades);
+    for (int k = 0; k < blades; ++k)
+        mesh.getFace(k).setVerts(0, static_cast<uint32_t>(k + 1),
+                                 static_cast<uint32_t>((k + 1) % blades + 1));
+    return mesh;
+}
+
+// Rays in the plane of a face of a collapsed grid, a tilted grid far away
+// and a tilted fan, and rays through or just past their corners and edges:
+// the index answers as the mesh's test does, but where rounding decides
+// that test, and every hit of the index lies on a face with area.
+TEST(TargetRayIndexTest, FacesSeenEdgeOnOrWithoutAreaGiveNoPhantomHits) {
+    struct Shape {
+        const char* name;
+        Mesh mesh;
+        bool flat;
+    };
+    const Shape shapes[] = {{"collapsed grid", CollapsedGrid(), false},
+                            {"tilted grid far away", TiltedGridFarAway(), true},
+                            {"tilted fan", TiltedFan(), true}};
+    using ShapeRay =
+        std::function<Ray(std::mt19937&, const Mesh&, const Point3& centre, float size)>;
+    struct ShapeFamily {
+        const char* name;
+        ShapeRay make;
+        bool inPlane;
+    };
+    // A corner of a face with area, and that face's edges from it.
+    auto anyFace = [](std::mt19937& r, const Mesh& mesh, Point3& a, Point3& e1, Point3& e2) {
+        for (;;) {
+            const Face& face = mesh.getFace(AnyOf(r, mesh.getNumFaces()));
+            a = Corner(mesh, face, 0);
+            e1 = Corner(mesh, face, 1) - a;
+            e2 = Corner(mesh, face, 2) - a;
+            if (CrossProd(e1, e2).LengthSquared() > 0.0f) return;
+        }
+    };
+    auto eye = [](std::mt19937& r, const Point3& centre, float size) {
+        return centre + Point3(Uniform(r, -3, 3), Uniform(r, -3, 3), Uniform(r, -3, 3)) * size;
+    };
+    const ShapeFamily families[] = {
+        // Whole multiples of a face's edges, which floats hold exactly here:
+        // the ray lies in the face's plane exactly.
+        {"lying in a face's plane",
+         [&](std::mt19937& r, const Mesh& mesh, const Point3&, float) {
+             Point3 a, e1, e2;
+             anyFace(r, mesh, a, e1, e2);
+             Ray ray;
+             ray.p = a + e1 * static_cast<float>(AnyOf(r, 7) - 3) +
+                     e2 * static_cast<float>(AnyOf(r, 7) - 3);
+             do
+                 ray.dir = e1 * static_cast<float>(AnyOf(r, 7) - 3) +
+                           e2 * static_cast<float>(AnyOf(r, 7) - 3);
+             while (ray.dir.LengthSquared() == 0.0f);
+             return ray;
+         },
+         true},
+        {"through a corner",
+         [&](std::mt19937& r, const Mesh& mesh, const Point3& centre, float size) {
+             return RayFromTo(eye(r, centre, size), mesh.getVert(AnyOf(r, mesh.getNumVerts())));
+         },
+         false},
+        {"a few units of rounding past a corner",
+         [&](std::mt19937& r, const Mesh& mesh, const Point3& centre, float size) {
+             Point3 to = mesh.getVert(AnyOf(r, mesh.getNumVerts()));
+             float& moved = to[AnyOf(r, 3)];
+             for (int step = AnyOf(r, 4); step >= 0; --step)
+                 moved = std::nextafter(moved, AnyOf(r, 2) ? 1e30f : -1e30f);
+             return RayFromTo(eye(r, centre, size), to);
+         },
+         false},
+        {"through the middle of an edge",
+         [&](std::mt19937& r, const Mesh& mesh, const Point3& centre, float size) {
+             Point3 a, e1, e2;
+             anyFace(r, mesh, a, e1, e2);
+             return RayFromTo(eye(r, centre, size), a + (AnyOf(r, 2) ? e1 : e2) * 0.5f);
+         },
+         false},
+    };
+    int withoutArea = 0;
+    for (int f = 0; f < shapes[0].mesh.getNumFaces(); ++f) {
+        const Face& face = shapes[0].mesh.getFace(f);
+        const Point3 a = Corner(shapes[0].mesh, face, 0);
+        withoutArea +=
+            CrossProd(Corner(shapes[0].mesh, face, 1) - a, Corner(shapes[0].mesh, face, 2) - a)
+                .LengthSquared() == 0.0f;
+    }
+    ASSERT_GT(withoutArea, 0) << "the collapsed grid has no face without area";
+    std::mt19937 random(38);
+    for (const Shape& shape : shapes) {
+        const Mesh& mesh = shape.mesh;
+        const TargetRayIndex index(mesh);
+        Point3 lo = mesh.getVert(0), hi = lo;
+        for (int v = 1; v < mesh.getNumVerts(); ++v)
+            for (int axis = 0; axis < 3; ++axis) {
+                lo[axis] = std::min(lo[axis], mesh.getVert(v)[axis]);
+                hi[axis] = std::max(hi[axis], mesh.getVert(v)[axis]);
+            }
+        const Point3 centre = (lo + hi) * 0.5f;
+        const float size = (hi - lo).Length();
+        for (const ShapeFamily& family : families) {
+            const std::string name = std::string(shape.name) + ", " + family.name;
+            int hits = 0, differ = 0;
+            for (int i = 0; i < 400; ++i) {
+                const Ray ray = family.make(random, mesh, centre, size);
+                float expected = -1.0f, at = -2.0f;
+                Point3 normal;
+                const bool hit = mesh.IntersectRay(ray, expected, normal);
+                const bool indexed = index.IntersectRay(ray, at);
+                hits += indexed;
+                const std::string where =
+                    name + ", ray " + std::to_string(i) + ": the mesh's test " +
+                    (hit ? "hits at " + std::to_string(expected) : "misses") + ", the index " +
+                    (indexed ? "hits at " + std::to_string(at) : "misses");
+                if (indexed) {
+                    ASSERT_TRUE(grazing::OnTheSurface(mesh, grazing::PointAt(ray, at),
+                                                      grazing::Rounding(ray, at)))
+                        << where << ", off every face";
+                }
+                const double length = ray.dir.Length();
+                if (hit == indexed && (!hit || std::fabs(double{at} - expected) * length <=
+                                                   1e-6 * (1.0 + double{expected} * length)))
+                    continue;
+                ++differ;
+                ASSERT_TRUE(grazing::Grazes(mesh, ray, hit, expected, normal, indexed, at))
+                    << where;
+            }
+            // A flat surface seen edge-on hides nothing.
+            if (family.inPlane && shape.flat)
+                EXPECT_EQ(hits, 0) << name;
+            else
+                EXPECT_GT(hits, 0) << name;
+            if (differ > 0) std::cout << name << ": " << differ << " rays decided by rounding\n";
+        }
     }
 }
 
