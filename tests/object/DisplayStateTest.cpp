@@ -611,9 +611,10 @@ TEST_F(DisplayStateTest, KeptTransformsDrawWhatBuildingThemAfreshDrew) {
                     << name << ", model " << n << (pass ? ", kept" : ", built");
             }
             EXPECT_EQ(next, instanced.size()) << name;
-            if (pass == 1)
+            if (pass == 1) {
                 EXPECT_EQ(GetRenderItemCounts().instanceDataMade, made)
                     << name << ": nothing changed, nothing is built again";
+            }
         }
     };
 
