@@ -4,7 +4,6 @@
 // scatters only the library models it chose, and the export names the
 // library file of each copy's model.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "PluginLoader.h"
-#include "ScriptedUser.h"
+#include "LibrarySessions.h"
 #include "host/host_app.h"
 #include "host/scene_io.h"
 #include "object/Tessmoor.h"
 #include "settings/TextUtilities.h"
 #include "win/event_log.h"
-#include "win/registry_control.h"
 
 using namespace Cobblane;
 
@@ -44,29 +41,19 @@ struct Choice {
     std::wstring model;
 };
 
-class LibrarySetsComeBackTest : public ::testing::Test {
+class LibrarySetsComeBackTest : public LibrarySessionTest {
 protected:
+    LibrarySetsComeBackTest() : LibrarySessionTest("library_sets_come_back") {}
+
     void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(COBBLANE_SOURCE_DIR "/install", install(), fs::copy_options::recursive);
+        LibrarySessionTest::SetUp();
         // Only the library files the test writes.
         for (const auto& file : fs::directory_iterator(install() + "models"))
             if (file.path().extension() == ".xml") fs::remove(file.path());
         fs::remove_all(install() + "models/scenes");
         fs::create_directories(install() + "models/scenes");
         fs::create_directories(folder + "offline");
-        SetTessmoorInstallDir(install());
-        WinStandIn::ResetEventLog();
     }
-    void TearDown() override {
-        HostApp::ResetScene();
-        module.reset();
-        WinStandIn::ClearRegistry();
-        fs::remove_all(folder);
-    }
-
-    std::string install() const { return folder + "install/"; }
 
     void WriteLibraryFile(const std::string& file, const std::vector<SetFile>& sets) {
         std::ofstream out(install() + "models/" + file);
@@ -96,49 +83,9 @@ protected:
         fs::rename(folder + "offline/" + fs::path(path).filename().string(), install() + path);
     }
 
-    void StartSession() {
-        std::string error;
-        module = PluginModule::Load(TESSMOOR_MODULE, error);
-        ASSERT_NE(module, nullptr) << error;
-    }
-    void EndSession() {
-        HostApp::ResetScene();
-        module.reset();
-    }
-
-    static IScatterObject* Scatter(Tessmoor* object) { return object; }
-
-    // A scatter object over a 40 x 40 ground, its groups named as given.
-    static Tessmoor* NewScatterObject(const std::vector<std::wstring>& groups) {
-        Interface* core = GetCOREInterface();
-        auto* made = static_cast<Tessmoor*>(static_cast<Animatable*>(
-            core->CreateInstance(GEOMOBJECT_CLASS_ID, TESSMOOR_CLASS_ID())));
-        if (!made) return nullptr;
-        core->CreateObjectNode(made)->SetName(L"Cobblane001");
-        TriObject* ground = CreateNewTriObject();
-        ground->mesh.setNumVerts(4);
-        ground->mesh.setVert(0, -20.0f, -20.0f, 0.0f);
-        ground->mesh.setVert(1, 20.0f, -20.0f, 0.0f);
-        ground->mesh.setVert(2, 20.0f, 20.0f, 0.0f);
-        ground->mesh.setVert(3, -20.0f, 20.0f, 0.0f);
-        ground->mesh.setNumFaces(2);
-        ground->mesh.getFace(0).setVerts(0, 1, 2);
-        ground->mesh.getFace(1).setVerts(0, 2, 3);
-        IScatterObject* scatter = Scatter(made);
-        scatter->SetTarget(core->CreateObjectNode(ground));
-        scatter->SetGenerationOptions(false, false, false, 300);
-        scatter->GroupAt(0)->name = groups[0];
-        for (size_t g = 1; g < groups.size(); ++g) scatter->AddGroup()->name = groups[g];
-        return made;
-    }
-
     // Chooses only these library models, as the Select Models dialog leaves them.
     static void Choose(Group& group, const std::vector<Choice>& choices) {
-        group.enabled = true;
-        group.useLimit = true;
-        group.limit = 20;
-        group.minScale = group.maxScale = 1.0f;
-        group.minDistance = group.maxDistance = 3.0f;
+        EnableGroup(group, 3.0f);
         std::map<std::wstring, size_t> seen;
         for (ModelSet& set : group.modelSets[PreloadedSets]) {
             const size_t occurrence = seen[set.name]++;
@@ -155,27 +102,14 @@ protected:
         }
     }
 
-    static void Generate(IScatterObject* object) {
-        Driver::ScriptedUser user;
-        user.OnDialog(120).WaitUntilEnabled(IDOK).Click(IDOK);
-        object->Generate(false);
-        EXPECT_TRUE(user.Finished()) << user.Pending();
-    }
-
-    static Tessmoor* Opened() {
-        INode* shown = GetCOREInterface()->GetINodeByName(L"Cobblane001");
-        return shown ? static_cast<Tessmoor*>(shown->GetObjectRef()) : nullptr;
-    }
-
     // What one copy's model is: the hidden library node it uses, and whether
     // that node's model is the large or the small square.
     static std::wstring ModelOf(const Tessmoor& object, const DistributionLibrary::Sample& s) {
-        const auto& records = object.models.records;
-        if (s.model < 0 || static_cast<size_t>(s.model) >= records.size()) return L"?";
-        const ModelRecord& record = records[static_cast<size_t>(s.model)];
-        if (!record.node) return L"? " + record.name;
-        return std::wstring(record.node->GetName()) +
-               (record.radius > 1.0 ? L" (large)" : L" (small)");
+        const ModelRecord* record = RecordOf(object, s);
+        if (!record) return L"?";
+        if (!record->node) return L"? " + record->name;
+        return std::wstring(record->node->GetName()) +
+               (record->radius > 1.0 ? L" (large)" : L" (small)");
     }
 
     // Every copy of each group is one of the models the group chose, and the
@@ -203,23 +137,9 @@ protected:
     // Group name -> the library files its exported lines named (the file
     // name alone; empty for a line without one).
     std::map<std::string, std::set<std::string>> ExportedFiles(IScatterObject* object) {
-        const std::string path = folder + "matrices.txt";
-        EXPECT_TRUE(object->ExportMatrices(Utf8ToWide(path)));
-        std::ifstream in(path, std::ios::binary);
         std::map<std::string, std::set<std::string>> files;
-        std::string line;
-        while (std::getline(in, line)) {
-            // "group";"set";"model";...
-            const size_t groupEnd = line.find("\";\"");
-            const size_t setEnd =
-                groupEnd == std::string::npos ? groupEnd : line.find("\";\"", groupEnd + 3);
-            if (setEnd == std::string::npos) {
-                ADD_FAILURE() << line;
-                continue;
-            }
-            const std::string set = line.substr(groupEnd + 3, setEnd - groupEnd - 3);
-            files[line.substr(1, groupEnd - 1)].insert(set.substr(set.find_last_of('\\') + 1));
-        }
+        for (const ExportedLine& line : ExportedLines(object))
+            files[line.group].insert(line.setFile);
         return files;
     }
 
@@ -235,10 +155,6 @@ protected:
         }
         return count;
     }
-
-    const std::string folder =
-        ::testing::TempDir() + "library_sets_come_back_" + std::to_string(getpid()) + "/";
-    std::unique_ptr<PluginModule> module;
 };
 
 }  // namespace
@@ -278,10 +194,8 @@ TEST_F(LibrarySetsComeBackTest, ASetMissingForOneSessionComesBackWithEveryGroups
 
         TakeOffline("models/beta.xml");
         TakeOffline("models/scenes/beta.max");
-        StartSession();
-        ASSERT_TRUE(HostApp::LoadSceneFile(scene));
-        Tessmoor* missing = Opened();
-        ASSERT_NE(missing, nullptr);
+        Tessmoor* missing = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenInNewSession(scene, missing));
         if (c.generateWhileMissing) {
             Generate(Scatter(missing));
             // Nothing new comes from Beta; G1's frozen copies stay as they were.
@@ -294,10 +208,8 @@ TEST_F(LibrarySetsComeBackTest, ASetMissingForOneSessionComesBackWithEveryGroups
 
         BringBack("models/beta.xml");
         BringBack("models/scenes/beta.max");
-        StartSession();
-        ASSERT_TRUE(HostApp::LoadSceneFile(scene));
-        Tessmoor* back = Opened();
-        ASSERT_NE(back, nullptr);
+        Tessmoor* back = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenInNewSession(scene, back));
         EXPECT_EQ(ExportedFiles(Scatter(back)).at("G1"), files.at("G1")) << "opened";
         Generate(Scatter(back));
         ExpectCopies(*back, chosen, "generated with Beta back");
@@ -333,10 +245,8 @@ TEST_F(LibrarySetsComeBackTest, SetsOfOneNameKeepTheirOwnModels) {
     ASSERT_TRUE(HostApp::SaveSceneFile(scene));
     EndSession();
 
-    StartSession();
-    ASSERT_TRUE(HostApp::LoadSceneFile(scene));
-    Tessmoor* opened = Opened();
-    ASSERT_NE(opened, nullptr);
+    Tessmoor* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenInNewSession(scene, opened));
     ExpectCopies(*opened, chosen, "opened");
     EXPECT_EQ(ExportedFiles(Scatter(opened)), files) << "opened";
     Generate(Scatter(opened));
