@@ -39,17 +39,11 @@ float Hill(float x, float y) {
 INode* GroundNode(int triangles, bool rolling) {
     const int quads = static_cast<int>(std::lround(std::sqrt(triangles / 2.0)));
     TriObject* tri = CreateNewTriObject();
-    Mesh& mesh = tri->mesh;
-    const int side = quads + 1;
-    mesh.setNumVerts(side * side);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float px = -kHalfSize + 2 * kHalfSize * x / quads;
-            const float py = -kHalfSize + 2 * kHalfSize * y / quads;
-            mesh.setVert(y * side + x, px, py, rolling ? Hill(px, py) : 0.0f);
-        }
-    mesh.setNumFaces(2 * quads * quads);
-    fixtures::setGridFaces(mesh, quads);
+    fixtures::setGridMesh(tri->mesh, quads, [&](int x, int y) {
+        const float px = -kHalfSize + 2 * kHalfSize * x / quads;
+        const float py = -kHalfSize + 2 * kHalfSize * y / quads;
+        return Point3(px, py, rolling ? Hill(px, py) : 0.0f);
+    });
     return GetCOREInterface()->CreateObjectNode(tri);
 }
 

@@ -40,17 +40,11 @@ float Hill(float x, float y) {
 // A rolling ground of 2 * quads^2 triangles.
 INode* RollingGround(const Ground& ground, int quads) {
     TriObject* tri = CreateNewTriObject();
-    Mesh& mesh = tri->mesh;
-    const int side = quads + 1;
-    mesh.setNumVerts(side * side);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float px = ground.centre + ground.size * (static_cast<float>(x) / quads - 0.5f);
-            const float py = ground.centre + ground.size * (static_cast<float>(y) / quads - 0.5f);
-            mesh.setVert(y * side + x, px, py, ground.hills * Hill(px, py));
-        }
-    mesh.setNumFaces(2 * quads * quads);
-    fixtures::setGridFaces(mesh, quads);
+    fixtures::setGridMesh(tri->mesh, quads, [&](int x, int y) {
+        const float px = ground.centre + ground.size * (static_cast<float>(x) / quads - 0.5f);
+        const float py = ground.centre + ground.size * (static_cast<float>(y) / quads - 0.5f);
+        return Point3(px, py, ground.hills * Hill(px, py));
+    });
     return GetCOREInterface()->CreateObjectNode(tri);
 }
 

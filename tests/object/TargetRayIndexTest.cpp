@@ -356,32 +356,23 @@ TEST(TargetRayIndexTest, FacesSeenWithoutAreaAreMissedAndThinOnesHitOnTheFace) {
 // A steep grid far from the origin whose float corners collapsed, where
 // steps of x or y rounded away, into walls and into faces of no area.
 Mesh CollapsedGrid() {
-    constexpr int quads = 24;
     Mesh mesh;
-    mesh.setNumVerts((quads + 1) * (quads + 1));
-    for (int y = 0; y <= quads; ++y)
-        for (int x = 0; x <= quads; ++x) {
-            // Floats step by 1/16 here: steps of 0.05 land on repeated values.
-            const double px = 1e6 + 0.05 * x, py = -1e6 + 0.05 * y;
-            mesh.setVert(y * (quads + 1) + x, static_cast<float>(px), static_cast<float>(py),
-                         static_cast<float>(40.0 * 0.05 * x + 3.0 * std::sin(y)));
-        }
-    mesh.setNumFaces(2 * quads * quads);
-    fixtures::setGridFaces(mesh, quads);
+    fixtures::setGridMesh(mesh, 24, [](int x, int y) {
+        // Floats step by 1/16 here: steps of 0.05 land on repeated values.
+        const double px = 1e6 + 0.05 * x, py = -1e6 + 0.05 * y;
+        return Point3(static_cast<float>(px), static_cast<float>(py),
+                      static_cast<float>(40.0 * 0.05 * x + 3.0 * std::sin(y)));
+    });
     return mesh;
 }
 
 // A grid of whole units at a million, on the tilted plane z = x + y - 2e6.
 Mesh TiltedGridFarAway() {
-    constexpr int quads = 16;
     Mesh mesh;
-    mesh.setNumVerts((quads + 1) * (quads + 1));
-    for (int y = 0; y <= quads; ++y)
-        for (int x = 0; x <= quads; ++x)
-            mesh.setVert(y * (quads + 1) + x, 1e6f + static_cast<float>(x),
-                         1e6f + static_cast<float>(y), static_cast<float>(x + y));
-    mesh.setNumFaces(2 * quads * quads);
-    fixtures::setGridFaces(mesh, quads);
+    fixtures::setGridMesh(mesh, 16, [](int x, int y) {
+        return Point3(1e6f + static_cast<float>(x), 1e6f + static_cast<float>(y),
+                      static_cast<float>(x + y));
+    });
     return mesh;
 }
 
