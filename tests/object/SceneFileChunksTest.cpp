@@ -107,6 +107,18 @@ DistributionLibrary::ModelFootprint FootprintOf(double r) {
     return f;
 }
 
+// A library entry chunk as writers without occurrences wrote it: set and
+// model names and a slot.
+std::vector<uint8_t> LibraryEntryBytes(const wchar_t* set, const wchar_t* model, int32_t slot) {
+    return ChunkCraft()
+        .Begin(58)
+        .Data(89, BytesOfWString(set))
+        .Data(90, BytesOfWString(model))
+        .Data(91, BytesOfInt32(slot))
+        .End()
+        .Bytes();
+}
+
 }  // namespace
 
 TEST_F(SceneFileChunksTest, AMinimalObjectIsStoredInIdOrderWithItsWidths) {
@@ -382,15 +394,7 @@ TEST_F(SceneFileChunksTest, LibraryEntriesOfRepeatedNamesKeepTheirKeysThroughALi
 
     // Files saved before entries said which of a repeated name they are name
     // every repeat as the first; in key order, each takes the next place.
-    const auto entry = [](int32_t slot) {
-        return ChunkCraft()
-            .Begin(58)
-            .Data(89, BytesOfWString(L"Twin"))
-            .Data(90, BytesOfWString(L"Rock"))
-            .Data(91, BytesOfInt32(slot))
-            .End()
-            .Bytes();
-    };
+    const auto entry = [](int32_t slot) { return LibraryEntryBytes(L"Twin", L"Rock", slot); };
     std::vector<uint8_t> older = entry(1);
     for (int32_t slot : {0, 2, 3, 4}) {
         const auto more = entry(slot);
@@ -456,15 +460,7 @@ TEST_F(SceneFileChunksTest, DamagedFilesLoadWhatTheyCanAndStayInStep) {
             .End()
             .Bytes();
     };
-    const auto library = [](int32_t slot) {
-        return ChunkCraft()
-            .Begin(58)
-            .Data(89, BytesOfWString(L"Rocks"))
-            .Data(90, BytesOfWString(L"rock0"))
-            .Data(91, BytesOfInt32(slot))
-            .End()
-            .Bytes();
-    };
+    const auto library = [](int32_t slot) { return LibraryEntryBytes(L"Rocks", L"rock0", slot); };
     using Bytes = std::vector<uint8_t>;
     struct Case {
         const char* name;
