@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "object/LibraryLists.h"
 #include "object/Tessmoor.h"
 #include "settings/PluginConfig.h"
 #include "settings/PresetFile.h"
@@ -96,10 +97,19 @@ bool Tessmoor::ApplyPreset(const Preset& preset) {
     // Viewport hit testing and display updates that run in between leave the
     // object alone while its groups are replaced.
     generation.busy = true;
+    // The preset's groups list what the replaced ones kept that the library
+    // lacks, so that model records of it keep naming their own set.
+    std::vector<ModelSet> places;
+    if (!groups.empty()) places = groups.front()->modelSets[PreloadedSets];
     for (const GroupEntry& entry : groups) ForgetGroupEdits(entry.id);
     groups.clear();
-    for (const auto& group : preset.groups)
-        if (group) AdoptGroup(std::make_unique<Group>(*group));
+    const auto& library = PluginConfig::Get().librarySets;
+    for (const auto& group : preset.groups) {
+        if (!group) continue;
+        auto copy = std::make_unique<Group>(*group);
+        ShareKeptPlaces(copy->modelSets[PreloadedSets], places, library, false);
+        AdoptGroup(std::move(copy));
+    }
     activeGroupIndex = groups.empty() ? -1 : 0;
     generation.options.convexHull = preset.convexHull;
     generation.options.multithread = preset.multithread;

@@ -1,5 +1,6 @@
 #include "object/LibraryLists.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -86,6 +87,58 @@ std::vector<ModelSet> MatchedList(const std::vector<ModelSet>& list,
     return matched;
 }
 
+// A set or entry that a list lacks, not chosen: its names and images, with
+// the choices a newly offered one has (entries enabled as modelsEnabled says).
+ModelEntry NotChosen(const ModelEntry& shape, bool enabled) {
+    ModelEntry entry;
+    entry.enabled = enabled;
+    entry.name = shape.name;
+    return entry;
+}
+ModelSet NotChosen(const ModelSet& shape, bool modelsEnabled) {
+    ModelSet set(shape.name, shape.thumbnailPath, shape.iconPath);
+    set.models.reserve(shape.models.size());
+    for (const ModelEntry& entry : shape.models)
+        set.models.push_back(NotChosen(entry, modelsEnabled));
+    return set;
+}
+
+// The items of a list from position `from` on.
+template <class Item>
+std::vector<Item> From(const std::vector<Item>& items, size_t from) {
+    return std::vector<Item>(items.begin() + static_cast<std::ptrdiff_t>(from), items.end());
+}
+
+// Adds to shared what items hold that it lacks (by name and occurrence, the
+// n-th of a name matching the n-th), in items' order. Returns, for each item,
+// its position in shared.
+template <class Item>
+std::vector<size_t> MergeInto(std::vector<Item>& shared, const std::vector<Item>& items) {
+    std::vector<size_t> at = MatchByName(shared, items);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (at[i] != kUnmatched) continue;
+        at[i] = shared.size();
+        shared.push_back(items[i]);
+    }
+    return at;
+}
+
+// The entries of a set on the shared places: the first `fixed` as they are,
+// then one per shared entry, the set's own where it has one (own[i] is the
+// shared position of its entry fixed + i), else one not chosen.
+std::vector<ModelEntry> OnSharedPlaces(const std::vector<ModelEntry>& entries, size_t fixed,
+                                       const std::vector<size_t>& own,
+                                       const std::vector<ModelEntry>& shared) {
+    std::vector<const ModelEntry*> held(shared.size(), nullptr);
+    for (size_t i = 0; i < own.size(); ++i) held[own[i]] = &entries[fixed + i];
+    std::vector<ModelEntry> placed(entries.begin(),
+                                   entries.begin() + static_cast<std::ptrdiff_t>(fixed));
+    placed.reserve(fixed + shared.size());
+    for (size_t q = 0; q < shared.size(); ++q)
+        placed.push_back(held[q] ? *held[q] : NotChosen(shared[q], false));
+    return placed;
+}
+
 }  // namespace
 
 std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
@@ -95,24 +148,88 @@ std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
     return moved;
 }
 
+void ShareKeptPlaces(std::vector<ModelSet>& list, const std::vector<ModelSet>& places,
+                     const std::vector<LibrarySet>& library, bool modelsEnabled) {
+    const size_t sets = std::min({list.size(), places.size(), library.size()});
+    for (size_t j = 0; j < sets; ++j)
+        for (size_t k = library[j].models.size(); k < places[j].models.size(); ++k)
+            list[j].models.push_back(NotChosen(places[j].models[k], modelsEnabled));
+    // Kept sets follow the library's; a list without all of those has no place for them.
+    if (list.size() != library.size()) return;
+    for (size_t j = library.size(); j < places.size(); ++j)
+        list.push_back(NotChosen(places[j], modelsEnabled));
+}
+
 void MatchLibraryLists(std::vector<GroupEntry>& groups, std::vector<ModelRecord>& records,
                        const std::vector<LibrarySet>& library) {
     if (groups.empty()) return;
+    const size_t count = groups.size();
+    const size_t librarySize = library.size();
     // Every list is built before any is taken, so that memory running out
     // leaves the groups and records as they were, in step with each other.
-    std::vector<int32_t> moved, ignored;
+    std::vector<std::vector<int32_t>> moved(count);
     std::vector<std::vector<ModelSet>> matched;
-    matched.reserve(groups.size());
-    for (size_t g = 0; g < groups.size(); ++g)
-        matched.push_back(
-            MatchedList(groups[g]->modelSets[PreloadedSets], library, g == 0 ? moved : ignored));
-    for (size_t g = 0; g < groups.size(); ++g)
-        groups[g]->modelSets[PreloadedSets] = std::move(matched[g]);
-    // An index the first list does not cover names no set it knew: it stays.
-    for (ModelRecord& record : records)
-        if (record.fromLibrary && record.libraryIndex >= 0 &&
-            static_cast<size_t>(record.libraryIndex) < moved.size())
-            record.libraryIndex = moved[static_cast<size_t>(record.libraryIndex)];
+    matched.reserve(count);
+    for (size_t g = 0; g < count; ++g)
+        matched.push_back(MatchedList(groups[g]->modelSets[PreloadedSets], library, moved[g]));
+
+    // The kept sets of all lists together. A list may lack some (a group made
+    // while a set was missing, by a version that did not give it the kept
+    // ones): it gets them not chosen, so that every list holds each at one place.
+    std::vector<ModelSet> kept;
+    std::vector<std::vector<size_t>> keptAt(count);
+    for (size_t g = 0; g < count; ++g) keptAt[g] = MergeInto(kept, From(matched[g], librarySize));
+    // Likewise the entries of each set past the library set's own.
+    const size_t places = librarySize + kept.size();
+    const auto ownFrom = [&](size_t p) { return p < librarySize ? library[p].models.size() : 0; };
+    // The set at each place of group g's matched list; null where it lacks one.
+    const auto placesOf = [&](size_t g) {
+        std::vector<const ModelSet*> held(places, nullptr);
+        for (size_t j = 0; j < librarySize; ++j) held[j] = &matched[g][j];
+        for (size_t i = 0; i < keptAt[g].size(); ++i)
+            held[librarySize + keptAt[g][i]] = &matched[g][librarySize + i];
+        return held;
+    };
+    std::vector<std::vector<ModelEntry>> entries(places);
+    for (size_t g = 0; g < count; ++g) {
+        const std::vector<const ModelSet*> held = placesOf(g);
+        for (size_t p = 0; p < places; ++p)
+            if (held[p]) MergeInto(entries[p], From(held[p]->models, ownFrom(p)));
+    }
+    std::vector<std::vector<ModelSet>> shared(count);
+    for (size_t g = 0; g < count; ++g) {
+        const std::vector<const ModelSet*> held = placesOf(g);
+        shared[g].reserve(places);
+        for (size_t p = 0; p < places; ++p) {
+            const ModelSet* own = held[p];
+            ModelSet set = own ? *own : NotChosen(kept[p - librarySize], false);
+            set.models =
+                own ? OnSharedPlaces(own->models, ownFrom(p),
+                                     MatchByName(entries[p], From(own->models, ownFrom(p))),
+                                     entries[p])
+                    : OnSharedPlaces({}, 0, {}, entries[p]);
+            shared[g].push_back(std::move(set));
+        }
+    }
+    for (size_t g = 0; g < count; ++g) groups[g]->modelSets[PreloadedSets] = std::move(shared[g]);
+
+    // A record's set index is a place of the lists the scene was saved with;
+    // the first list that covers it tells which set it named. One that no
+    // list covers (a damaged file) names no set, rather than whichever set
+    // later takes that place.
+    for (ModelRecord& record : records) {
+        if (!record.fromLibrary || record.libraryIndex < 0) continue;
+        const size_t index = static_cast<size_t>(record.libraryIndex);
+        size_t g = 0;
+        while (g < count && index >= moved[g].size()) ++g;
+        if (g == count) {
+            record.libraryIndex = -1;
+            continue;
+        }
+        const size_t place = static_cast<size_t>(moved[g][index]);
+        record.libraryIndex = static_cast<int32_t>(
+            place < librarySize ? place : librarySize + keptAt[g][place - librarySize]);
+    }
 }
 
 }  // namespace Cobblane

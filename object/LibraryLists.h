@@ -1,13 +1,13 @@
 // The groups' library lists kept in step with the model library. The job, the
 // model map and the export name a library model by its set's and its own
 // position, read from the first group's list; every group and the library
-// must therefore list the same sets and models at the same places. Lists
-// that come from a scene saved under another library do not, until matched.
-// What a list holds that the library lacks (its library file did not load in
-// this session, or it left the library) follows the library's sets and
-// models, past every position the library gives: nothing is drawn from it,
-// and it is saved with the list, so a session whose library has it again
-// finds it by name.
+// must therefore list the same sets and models at the same places, whichever
+// group is first. Lists that come from a scene saved under another library
+// do not, until matched. What the lists hold that the library lacks (its
+// library file did not load in this session, or it left the library) follows
+// the library's sets and models, past every position the library gives, at
+// the same places in every list: nothing is drawn from it, and it is saved
+// with the lists, so a session whose library has it again finds it by name.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +31,24 @@ namespace Cobblane {
 std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
                                       const std::vector<LibrarySet>& library);
 
-// Matches every group's library list to the library, and moves each library
-// record's set index along with the sets of the first group, whose list
-// gave that index: a record of a set the library lacks names that set past
-// the library's, and so no library file, until a session whose library has
-// it. An empty library (an install folder that did not load) thus leaves
-// every list and record as it was.
+// Gives a list made from the library alone (a new group's, a preset's
+// group's) the places that the object's lists hold past the library's, from
+// places, one of those lists: kept entries after each library set's own, and
+// kept sets after the library's sets (only when the list holds every library
+// set). They come not chosen; their entries enabled as modelsEnabled says,
+// as the list's maker offers the library's own.
+void ShareKeptPlaces(std::vector<ModelSet>& list, const std::vector<ModelSet>& places,
+                     const std::vector<LibrarySet>& library, bool modelsEnabled);
+
+// Matches every group's library list to the library and gives them shared
+// places: what any list keeps that the library lacks, every list holds at the
+// same place, not chosen where it did not hold it (a scene saved while a
+// group lacked a kept set). Each library record's set index moves with its
+// set, as the first list that covered the index held it; an index no list
+// covered names no set (-1). A record of a set the library lacks names that
+// set past the library's, and so no library file, until a session whose
+// library has it. An empty library (an install folder that did not load)
+// thus leaves the lists' sets in their order.
 void MatchLibraryLists(std::vector<GroupEntry>& groups, std::vector<ModelRecord>& records,
                        const std::vector<LibrarySet>& library);
 

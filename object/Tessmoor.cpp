@@ -1,5 +1,6 @@
 #include "object/Tessmoor.h"
 
+#include "object/LibraryLists.h"
 #include "object/ModuleResources.h"
 #include "settings/PluginConfig.h"
 #include "ui/InterfaceHooks.h"
@@ -104,8 +105,12 @@ std::vector<Preset> Tessmoor::GetPresetList() const { return PluginConfig::Get()
 std::unique_ptr<Group> Tessmoor::NewGroup() const {
     auto group = std::make_unique<Group>();
     auto& preloaded = group->modelSets[0];
-    for (const LibrarySet& set : PluginConfig::Get().librarySets)
-        preloaded.push_back(LibraryModelSet(set, true));
+    const auto& library = PluginConfig::Get().librarySets;
+    for (const LibrarySet& set : library) preloaded.push_back(LibraryModelSet(set, true));
+    // What the other groups keep that the library lacks, this one lists too,
+    // so that a record of it names the same set whichever group is first.
+    if (!groups.empty())
+        ShareKeptPlaces(preloaded, groups.front()->modelSets[PreloadedSets], library, true);
     return group;
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -254,4 +255,183 @@ TEST_F(LibrarySetsComeBackTest, SetsOfOneNameKeepTheirOwnModels) {
     EXPECT_EQ(ExportedFiles(Scatter(opened)), files) << "opened and generated";
     EXPECT_EQ(NodesNamed(L"Rocks Stone"), 2u) << "each file's Stone is merged once";
     EXPECT_EQ(WinStandIn::EventCount(WinStandIn::EventKind::MessageBox), 0u);
+}
+
+// The library set names and model names of a group's list, place by place.
+static std::vector<std::vector<std::wstring>> Places(const Group& group) {
+    std::vector<std::vector<std::wstring>> places;
+    for (const ModelSet& set : group.modelSets[PreloadedSets]) {
+        places.push_back({set.name});
+        for (const ModelEntry& entry : set.models) places.back().push_back(entry.name);
+    }
+    return places;
+}
+
+// A group made while Beta's library file is missing comes to stand first,
+// one way or another; Beta comes back with a new set Aardvark sorting before
+// the others. A record of Beta's Pebble keeps naming Beta, whichever group is
+// first: G1's frozen copies export beta.max, and Pebble has one record.
+TEST_F(LibrarySetsComeBackTest, AGroupMadeWhileASetIsMissingSharesItsPlaceWhereverItStands) {
+    struct Case {
+        const char* name;
+        // Brings a group G2 that chooses Alpha's Rock to the front of the
+        // object's groups G0 and G1 (G1 frozen), in the session without Beta.
+        std::function<void(Tessmoor&)> bringToFront;
+        // Whether the lists share their places in that session (an earlier
+        // version left them apart).
+        bool sharedWithoutBeta;
+        // The groups' copies once the scene is opened with Beta back.
+        std::map<std::wstring, std::set<std::wstring>> opened;
+        // Files of the export with Beta back; after a Generate, the groups' copies.
+        std::map<std::string, std::set<std::string>> files;
+        std::map<std::wstring, std::set<std::wstring>> generated;
+    };
+    const std::wstring rock = L"Alpha Rock (large)", pebble = L"Beta Pebble (small)";
+    const auto addG2 = [](Tessmoor& object) {
+        Group* g2 = object.AddGroup();
+        g2->name = L"G2";
+        Choose(*g2, {{L"Alpha", 0, L"Rock"}});
+    };
+    const auto moveLastToFront = [](Tessmoor& object) {
+        object.SelectGroup(static_cast<int>(object.groups.size()) - 1);
+        while (object.activeGroupIndex > 0) object.MoveActiveGroupUp();
+    };
+    const std::vector<Case> cases = {
+        {"added and moved up",
+         [&](Tessmoor& object) {
+             addG2(object);
+             moveLastToFront(object);
+         },
+         true,
+         {{L"G2", {}}, {L"G0", {rock, pebble}}, {L"G1", {pebble}}},
+         {{"G0", {"alpha.max", "beta.max"}}, {"G1", {"beta.max"}}},
+         {{L"G2", {rock}}, {L"G0", {rock, pebble}}, {L"G1", {pebble}}}},
+        {"the groups before it deleted",
+         [&](Tessmoor& object) {
+             addG2(object);
+             object.SelectGroup(1);
+             object.MoveActiveGroupDown();
+             object.SelectGroup(0);
+             ASSERT_TRUE(object.DeleteActiveGroup());
+         },
+         true,
+         {{L"G2", {}}, {L"G1", {pebble}}},
+         {{"G1", {"beta.max"}}},
+         {{L"G2", {rock}}, {L"G1", {pebble}}}},
+        {"copied with no group active",
+         [&](Tessmoor& object) {
+             object.SelectGroup(-1);
+             Group* g2 = object.CloneActiveGroup();
+             g2->name = L"G2";
+             Choose(*g2, {{L"Alpha", 0, L"Rock"}});
+             moveLastToFront(object);
+         },
+         true,
+         {{L"G2", {}}, {L"G0", {rock, pebble}}, {L"G1", {pebble}}},
+         {{"G0", {"alpha.max", "beta.max"}}, {"G1", {"beta.max"}}},
+         {{L"G2", {rock}}, {L"G0", {rock, pebble}}, {L"G1", {pebble}}}},
+        // A preset replaces every group; what they kept, its groups keep.
+        {"a preset's group",
+         [&](Tessmoor& object) {
+             const std::string preset = folder + "Meadow.xml";
+             std::ofstream(preset)
+                 << "<preset>\n  <group name=\"G2\">\n    <minScale>1</minScale>\n"
+                    "    <maxScale>1</maxScale>\n    <minDistance>3</minDistance>\n"
+                    "    <maxDistance>3</maxDistance>\n    <limit use=\"true\">20</limit>\n"
+                    "    <models>\n      <set type=\"Preloaded Sets\" name=\"Alpha\" "
+                    "probability=\"1\">\n        <model name=\"Rock\" probability=\"1\"/>\n"
+                    "      </set>\n    </models>\n  </group>\n  <parameters>\n"
+                    "    <convexhull>false</convexhull>\n    <multithread>false</multithread>\n"
+                    "  </parameters>\n</preset>\n";
+             ASSERT_TRUE(object.LoadPresetFile(Utf8ToWide(preset)));
+             ASSERT_EQ(object.groups.size(), 1u);
+         },
+         true,
+         {{L"G2", {}}},
+         {},
+         {{L"G2", {rock}}}},
+        // As a version that gave a new group only the library's sets saved it.
+        {"saved by an earlier version without the kept set",
+         [&](Tessmoor& object) {
+             addG2(object);
+             // Alpha alone: this session's library.
+             object.groups.back()->modelSets[PreloadedSets].resize(1);
+             moveLastToFront(object);
+         },
+         false,
+         {{L"G2", {}}, {L"G0", {rock, pebble}}, {L"G1", {pebble}}},
+         {{"G0", {"alpha.max", "beta.max"}}, {"G1", {"beta.max"}}},
+         {{L"G2", {rock}}, {L"G0", {rock, pebble}}, {L"G1", {pebble}}}},
+    };
+
+    // Every group lists the same sets and models at the same places.
+    const auto expectSharedPlaces = [](const Tessmoor& object, const std::string& when) {
+        for (const GroupEntry& entry : object.groups)
+            EXPECT_EQ(Places(*entry), Places(*object.groups.front()))
+                << when << ": " << WideToUtf8(entry->name);
+    };
+    // No two model records of one model (one library node).
+    const auto expectOneRecordPerModel = [](const Tessmoor& object, const std::string& when) {
+        std::map<INode*, size_t> records;
+        for (const ModelRecord& record : object.models.records)
+            if (record.node) ++records[record.node];
+        for (const auto& [node, count] : records)
+            EXPECT_EQ(count, 1u) << when << ": " << WideToUtf8(node->GetName());
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& file : fs::directory_iterator(install() + "models"))
+            if (file.path().extension() == ".xml") fs::remove(file.path());
+        WriteLibraryFile("alpha.xml", {{"Alpha", "alpha.max", {"Rock"}}});
+        WriteLibraryFile("beta.xml", {{"Beta", "beta.max", {"Pebble"}}});
+        WriteLibraryScene("alpha.max", "Rock", 1.0);
+        WriteLibraryScene("beta.max", "Pebble", 0.25);
+        const std::string scene = folder + "scene.cbl";
+
+        StartSession();
+        Tessmoor* made = NewScatterObject({L"G0", L"G1"});
+        ASSERT_NE(made, nullptr);
+        Choose(*made->groups[0], {{L"Alpha", 0, L"Rock"}, {L"Beta", 0, L"Pebble"}});
+        Choose(*made->groups[1], {{L"Beta", 0, L"Pebble"}});
+        Generate(Scatter(made));
+        ExpectCopies(*made, {{L"G0", {rock, pebble}}, {L"G1", {pebble}}}, "generated");
+        made->groups[1]->frozen = true;
+        ASSERT_TRUE(HostApp::SaveSceneFile(scene));
+        EndSession();
+
+        TakeOffline("models/beta.xml");
+        TakeOffline("models/scenes/beta.max");
+        Tessmoor* missing = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenInNewSession(scene, missing));
+        ASSERT_NO_FATAL_FAILURE(c.bringToFront(*missing));
+        ASSERT_EQ(missing->groups.front()->name, L"G2");
+        if (c.sharedWithoutBeta) expectSharedPlaces(*missing, "without Beta");
+        ASSERT_TRUE(HostApp::SaveSceneFile(scene));
+        EndSession();
+
+        BringBack("models/beta.xml");
+        BringBack("models/scenes/beta.max");
+        WriteLibraryFile("aardvark.xml", {{"Aardvark", "aardvark.max", {"Moss"}}});
+        WriteLibraryScene("aardvark.max", "Moss", 0.5);
+        Tessmoor* back = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenInNewSession(scene, back));
+        std::vector<std::wstring> sets;
+        for (const auto& place : Places(*back->groups.front())) sets.push_back(place.front());
+        ASSERT_EQ(sets, (std::vector<std::wstring>{L"Aardvark", L"Alpha", L"Beta"}));
+        expectSharedPlaces(*back, "opened");
+        ExpectCopies(*back, c.opened, "opened");
+        std::map<std::string, std::set<std::string>> files = c.files;
+        EXPECT_EQ(ExportedFiles(Scatter(back)), files) << "opened";
+        expectOneRecordPerModel(*back, "opened");
+
+        Generate(Scatter(back));
+        ExpectCopies(*back, c.generated, "generated with Beta back");
+        files["G2"] = {"alpha.max"};
+        EXPECT_EQ(ExportedFiles(Scatter(back)), files) << "generated with Beta back";
+        expectOneRecordPerModel(*back, "generated with Beta back");
+        EXPECT_EQ(WinStandIn::EventCount(WinStandIn::EventKind::MessageBox), 0u);
+        EndSession();
+        fs::remove(install() + "models/aardvark.xml");
+    }
 }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -376,4 +377,128 @@ TEST(LibraryListsTest, RepeatedNamesMatchInTheirOrderAndNewOnesComeNotChosen) {
                                       {L"Rock", false, 0.5f},
                                       {L"Rock", true, 0.25f},
                                       {L"Flint", true, 0.5f}}));
+}
+
+namespace {
+
+// A library list in short: sets apart by ';', a set as name:model,model, a
+// '*' after a name when it is chosen (enabled).
+std::vector<ModelSet> ListOf(const std::wstring& text) {
+    std::vector<ModelSet> list;
+    const auto named = [](std::wstring name, bool& chosen) {
+        chosen = !name.empty() && name.back() == L'*';
+        if (chosen) name.pop_back();
+        return name;
+    };
+    std::wstringstream sets(text);
+    std::wstring setText;
+    while (std::getline(sets, setText, L';')) {
+        const size_t colon = setText.find(L':');
+        ModelSet& set = list.emplace_back();
+        set.name = named(setText.substr(0, colon), set.enabled);
+        if (colon == std::wstring::npos) continue;
+        std::wstringstream models(setText.substr(colon + 1));
+        std::wstring modelText;
+        while (std::getline(models, modelText, L',')) {
+            ModelEntry& entry = set.models.emplace_back();
+            entry.name = named(modelText, entry.enabled);
+        }
+    }
+    return list;
+}
+
+std::wstring TextOf(const std::vector<ModelSet>& list) {
+    std::wstring text;
+    for (const ModelSet& set : list) {
+        if (!text.empty()) text += L';';
+        text += set.name + (set.enabled ? L"*" : L"");
+        for (size_t k = 0; k < set.models.size(); ++k)
+            text += (k ? L"," : L":") + set.models[k].name + (set.models[k].enabled ? L"*" : L"");
+    }
+    return text;
+}
+
+std::vector<LibrarySet> LibraryOf(const std::wstring& text) {
+    std::vector<LibrarySet> library;
+    for (const ModelSet& set : ListOf(text)) {
+        library.emplace_back(set.name, set.name + L".max", L"", L"");
+        for (const ModelEntry& entry : set.models) library.back().AddModel(entry.name);
+    }
+    return library;
+}
+
+}  // namespace
+
+// Lists saved apart (a group made while a set was missing, by a version that
+// listed only the library's sets; damaged files) open on shared places: what
+// any list keeps, every list holds at one place, not chosen where it lacked
+// it. A library record keeps naming the set that the first list covering its
+// index held there; an index no list covers names no set.
+TEST(LibraryListsTest, ListsSavedApartOpenOnSharedPlacesAndRecordsKeepTheirSets) {
+    struct Case {
+        const char* name;
+        const wchar_t* library;
+        std::vector<std::wstring> saved;
+        std::vector<int32_t> records;
+        std::vector<std::wstring> opened;
+        std::vector<int32_t> named;
+    };
+    const std::vector<Case> cases = {
+        {"a group without the kept set first, the set back",
+         L"Aardvark:Moss;Alpha:Rock;Beta:Pebble",
+         {L"Alpha*:Rock*", L"Alpha:Rock;Beta*:Pebble*"},
+         {1, 0},
+         {L"Aardvark:Moss;Alpha*:Rock*;Beta:Pebble", L"Aardvark:Moss;Alpha:Rock;Beta*:Pebble*"},
+         {2, 1}},
+        {"a group without the kept set first, the set still missing",
+         L"Aardvark:Moss;Alpha:Rock",
+         {L"Alpha*:Rock*", L"Alpha:Rock;Beta*:Pebble*"},
+         {1},
+         {L"Aardvark:Moss;Alpha*:Rock*;Beta:Pebble", L"Aardvark:Moss;Alpha:Rock;Beta*:Pebble*"},
+         {2}},
+        {"a shorter list first: an index past it names the longer list's set",
+         L"Alpha:Rock",
+         {L"Alpha:Rock;Gamma*:Fern*", L"Alpha:Rock;Gamma:Fern;Beta*:Pebble*"},
+         {1, 2},
+         {L"Alpha:Rock;Gamma*:Fern*;Beta:Pebble", L"Alpha:Rock;Gamma:Fern;Beta*:Pebble*"},
+         {1, 2}},
+        {"kept sets of one name match in their order",
+         L"Alpha:Rock",
+         {L"Alpha:Rock;Twin*:Stone*;Twin:Stone", L"Alpha:Rock;Twin:Stone*"},
+         {2},
+         {L"Alpha:Rock;Twin*:Stone*;Twin:Stone", L"Alpha:Rock;Twin:Stone*;Twin:Stone"},
+         {2}},
+        {"a kept model of a library set",
+         L"Alpha:Rock",
+         {L"Alpha*:Rock", L"Alpha*:Rock,Flint*"},
+         {0},
+         {L"Alpha*:Rock,Flint", L"Alpha*:Rock,Flint*"},
+         {0}},
+        {"an index no list covers names no set",
+         L"Aardvark:Moss;Alpha:Rock",
+         {L"Alpha*:Rock*", L""},
+         {0, 1, 5},
+         {L"Aardvark:Moss;Alpha*:Rock*", L"Aardvark:Moss;Alpha:Rock"},
+         {1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GroupEntry> groups;
+        for (const std::wstring& list : c.saved) {
+            groups.push_back({static_cast<GroupId>(groups.size()), std::make_unique<Group>()});
+            groups.back()->modelSets[PreloadedSets] = ListOf(list);
+        }
+        std::vector<ModelRecord> records(c.records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].fromLibrary = true;
+            records[i].libraryIndex = c.records[i];
+        }
+        MatchLibraryLists(groups, records, LibraryOf(c.library));
+        for (size_t g = 0; g < groups.size(); ++g)
+            EXPECT_EQ(WideToUtf8(TextOf(groups[g]->modelSets[PreloadedSets])),
+                      WideToUtf8(c.opened[g]))
+                << "group " << g;
+        for (size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(records[i].libraryIndex, c.named[i]) << "record " << i;
+    }
 }

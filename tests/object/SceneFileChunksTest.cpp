@@ -75,6 +75,9 @@ DistributionLibrary::Sample SampleOf(int model, int triangle) {
 Group* AddSampledGroup(Tessmoor& object, const wchar_t* name, std::vector<int> models) {
     auto group = std::make_unique<Group>(GroupDefaults{});
     group->name = name;
+    // The library's sets, as every group made in a session lists them.
+    for (const LibrarySet& set : PluginConfig::Get().librarySets)
+        group->modelSets[PreloadedSets].push_back(LibraryModelSet(set, true));
     for (size_t i = 0; i < models.size(); ++i) {
         group->samples.push_back(SampleOf(models[i], static_cast<int>(i)));
         group->displayOrder.insert(group->displayOrder.begin(), static_cast<int32_t>(i));
