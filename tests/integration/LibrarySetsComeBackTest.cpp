@@ -84,6 +84,24 @@ protected:
         fs::rename(folder + "offline/" + fs::path(path).filename().string(), install() + path);
     }
 
+    // Library sets Alpha (model Rock, the large square, in alpha.max) and
+    // Beta (model Pebble, the small one, in beta.max), a library file each.
+    void WriteAlphaAndBeta() {
+        WriteLibraryFile("alpha.xml", {{"Alpha", "alpha.max", {"Rock"}}});
+        WriteLibraryFile("beta.xml", {{"Beta", "beta.max", {"Pebble"}}});
+        WriteLibraryScene("alpha.max", "Rock", 1.0);
+        WriteLibraryScene("beta.max", "Pebble", 0.25);
+    }
+    // Beta's library file and scene out of reach for a session, or back.
+    void TakeBetaOffline() {
+        TakeOffline("models/beta.xml");
+        TakeOffline("models/scenes/beta.max");
+    }
+    void BringBetaBack() {
+        BringBack("models/beta.xml");
+        BringBack("models/scenes/beta.max");
+    }
+
     // Chooses only these library models, as the Select Models dialog leaves them.
     static void Choose(Group& group, const std::vector<Choice>& choices) {
         EnableGroup(group, 3.0f);
@@ -176,10 +194,7 @@ TEST_F(LibrarySetsComeBackTest, ASetMissingForOneSessionComesBackWithEveryGroups
     for (const Case c :
          {Case{"opened and saved", false}, Case{"opened, generated and saved", true}}) {
         SCOPED_TRACE(c.name);
-        WriteLibraryFile("alpha.xml", {{"Alpha", "alpha.max", {"Rock"}}});
-        WriteLibraryFile("beta.xml", {{"Beta", "beta.max", {"Pebble"}}});
-        WriteLibraryScene("alpha.max", "Rock", 1.0);
-        WriteLibraryScene("beta.max", "Pebble", 0.25);
+        WriteAlphaAndBeta();
         const std::string scene = folder + "scene.cbl";
 
         StartSession();
@@ -193,8 +208,7 @@ TEST_F(LibrarySetsComeBackTest, ASetMissingForOneSessionComesBackWithEveryGroups
         ASSERT_TRUE(HostApp::SaveSceneFile(scene));
         EndSession();
 
-        TakeOffline("models/beta.xml");
-        TakeOffline("models/scenes/beta.max");
+        TakeBetaOffline();
         Tessmoor* missing = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenInNewSession(scene, missing));
         if (c.generateWhileMissing) {
@@ -207,8 +221,7 @@ TEST_F(LibrarySetsComeBackTest, ASetMissingForOneSessionComesBackWithEveryGroups
         ASSERT_TRUE(HostApp::SaveSceneFile(scene));
         EndSession();
 
-        BringBack("models/beta.xml");
-        BringBack("models/scenes/beta.max");
+        BringBetaBack();
         Tessmoor* back = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenInNewSession(scene, back));
         EXPECT_EQ(ExportedFiles(Scatter(back)).at("G1"), files.at("G1")) << "opened";
@@ -383,10 +396,7 @@ TEST_F(LibrarySetsComeBackTest, AGroupMadeWhileASetIsMissingSharesItsPlaceWherev
         SCOPED_TRACE(c.name);
         for (const auto& file : fs::directory_iterator(install() + "models"))
             if (file.path().extension() == ".xml") fs::remove(file.path());
-        WriteLibraryFile("alpha.xml", {{"Alpha", "alpha.max", {"Rock"}}});
-        WriteLibraryFile("beta.xml", {{"Beta", "beta.max", {"Pebble"}}});
-        WriteLibraryScene("alpha.max", "Rock", 1.0);
-        WriteLibraryScene("beta.max", "Pebble", 0.25);
+        WriteAlphaAndBeta();
         const std::string scene = folder + "scene.cbl";
 
         StartSession();
@@ -400,8 +410,7 @@ TEST_F(LibrarySetsComeBackTest, AGroupMadeWhileASetIsMissingSharesItsPlaceWherev
         ASSERT_TRUE(HostApp::SaveSceneFile(scene));
         EndSession();
 
-        TakeOffline("models/beta.xml");
-        TakeOffline("models/scenes/beta.max");
+        TakeBetaOffline();
         Tessmoor* missing = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenInNewSession(scene, missing));
         ASSERT_NO_FATAL_FAILURE(c.bringToFront(*missing));
@@ -410,8 +419,7 @@ TEST_F(LibrarySetsComeBackTest, AGroupMadeWhileASetIsMissingSharesItsPlaceWherev
         ASSERT_TRUE(HostApp::SaveSceneFile(scene));
         EndSession();
 
-        BringBack("models/beta.xml");
-        BringBack("models/scenes/beta.max");
+        BringBetaBack();
         WriteLibraryFile("aardvark.xml", {{"Aardvark", "aardvark.max", {"Moss"}}});
         WriteLibraryScene("aardvark.max", "Moss", 0.5);
         Tessmoor* back = nullptr;
