@@ -150,11 +150,14 @@ std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
 
 void ShareKeptPlaces(std::vector<ModelSet>& list, const std::vector<ModelSet>& places,
                      const std::vector<LibrarySet>& library, bool modelsEnabled) {
+    // Only where the list holds just the library's places: what holds more
+    // has its kept places already.
     const size_t sets = std::min({list.size(), places.size(), library.size()});
-    for (size_t j = 0; j < sets; ++j)
+    for (size_t j = 0; j < sets; ++j) {
+        if (list[j].models.size() != library[j].models.size()) continue;
         for (size_t k = library[j].models.size(); k < places[j].models.size(); ++k)
             list[j].models.push_back(NotChosen(places[j].models[k], modelsEnabled));
-    // Kept sets follow the library's; a list without all of those has no place for them.
+    }
     if (list.size() != library.size()) return;
     for (size_t j = library.size(); j < places.size(); ++j)
         list.push_back(NotChosen(places[j], modelsEnabled));

@@ -34,9 +34,9 @@ std::vector<int32_t> MatchLibraryList(std::vector<ModelSet>& list,
 // Gives a list made from the library alone (a new group's, a preset's
 // group's) the places that the object's lists hold past the library's, from
 // places, one of those lists: kept entries after each library set's own, and
-// kept sets after the library's sets (only when the list holds every library
-// set). They come not chosen; their entries enabled as modelsEnabled says,
-// as the list's maker offers the library's own.
+// kept sets after the library's sets, where the list holds just the library's
+// (a list holding more is left as it is). They come not chosen; their entries
+// enabled as modelsEnabled says, as the list's maker offers the library's own.
 void ShareKeptPlaces(std::vector<ModelSet>& list, const std::vector<ModelSet>& places,
                      const std::vector<LibrarySet>& library, bool modelsEnabled);
 

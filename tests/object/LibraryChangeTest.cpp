@@ -502,3 +502,28 @@ TEST(LibraryListsTest, ListsSavedApartOpenOnSharedPlacesAndRecordsKeepTheirSets)
             EXPECT_EQ(records[i].libraryIndex, c.named[i]) << "record " << i;
     }
 }
+
+// A list made from the library alone takes the kept places of the object's
+// lists, not chosen; a list that holds them already is left as it is.
+TEST(LibraryListsTest, AListMadeFromTheLibraryTakesTheKeptPlacesOnce) {
+    const std::vector<LibrarySet> library = LibraryOf(L"Alpha:Rock;Gamma:Fern");
+    const std::vector<ModelSet> places = ListOf(L"Alpha:Rock*,Flint*;Gamma*:Fern;Beta*:Pebble*");
+    struct Case {
+        const char* name;
+        std::wstring list;
+        bool modelsEnabled;
+        std::wstring made;
+    };
+    for (const Case& c : {
+             Case{"a new group's, its models offered", L"Alpha:Rock*;Gamma:Fern*", true,
+                  L"Alpha:Rock*,Flint*;Gamma:Fern*;Beta:Pebble*"},
+             Case{"a preset's group's", L"Alpha*:Rock*;Gamma:Fern", false,
+                  L"Alpha*:Rock*,Flint;Gamma:Fern;Beta:Pebble"},
+             Case{"one that holds them already", L"Alpha:Rock,Flint*;Gamma:Fern;Beta:Pebble", false,
+                  L"Alpha:Rock,Flint*;Gamma:Fern;Beta:Pebble"},
+         }) {
+        std::vector<ModelSet> list = ListOf(c.list);
+        ShareKeptPlaces(list, places, library, c.modelsEnabled);
+        EXPECT_EQ(WideToUtf8(TextOf(list)), WideToUtf8(c.made)) << c.name;
+    }
+}
