@@ -123,12 +123,12 @@ std::vector<size_t> MergeInto(std::vector<Item>& shared, const std::vector<Item>
     return at;
 }
 
-// The entries of a set on the shared places: the first `fixed` as they are,
-// then one per shared entry, the set's own where it has one (own[i] is the
-// shared position of its entry fixed + i), else one not chosen.
+// The entries of a set on the shared places: its first `fixed` as they are,
+// then one per shared entry, its own of that name and occurrence where it has
+// one, else one not chosen.
 std::vector<ModelEntry> OnSharedPlaces(const std::vector<ModelEntry>& entries, size_t fixed,
-                                       const std::vector<size_t>& own,
                                        const std::vector<ModelEntry>& shared) {
+    const std::vector<size_t> own = MatchByName(shared, From(entries, fixed));
     std::vector<const ModelEntry*> held(shared.size(), nullptr);
     for (size_t i = 0; i < own.size(); ++i) held[own[i]] = &entries[fixed + i];
     std::vector<ModelEntry> placed(entries.begin(),
@@ -185,32 +185,24 @@ void MatchLibraryLists(std::vector<GroupEntry>& groups, std::vector<ModelRecord>
     // Likewise the entries of each set past the library set's own.
     const size_t places = librarySize + kept.size();
     const auto ownFrom = [&](size_t p) { return p < librarySize ? library[p].models.size() : 0; };
-    // The set at each place of group g's matched list; null where it lacks one.
-    const auto placesOf = [&](size_t g) {
-        std::vector<const ModelSet*> held(places, nullptr);
-        for (size_t j = 0; j < librarySize; ++j) held[j] = &matched[g][j];
-        for (size_t i = 0; i < keptAt[g].size(); ++i)
-            held[librarySize + keptAt[g][i]] = &matched[g][librarySize + i];
-        return held;
-    };
+    // The set at each place of each group's matched list; null where it lacks one.
+    std::vector<std::vector<const ModelSet*>> held(count,
+                                                   std::vector<const ModelSet*>(places, nullptr));
     std::vector<std::vector<ModelEntry>> entries(places);
     for (size_t g = 0; g < count; ++g) {
-        const std::vector<const ModelSet*> held = placesOf(g);
+        for (size_t j = 0; j < librarySize; ++j) held[g][j] = &matched[g][j];
+        for (size_t i = 0; i < keptAt[g].size(); ++i)
+            held[g][librarySize + keptAt[g][i]] = &matched[g][librarySize + i];
         for (size_t p = 0; p < places; ++p)
-            if (held[p]) MergeInto(entries[p], From(held[p]->models, ownFrom(p)));
+            if (held[g][p]) MergeInto(entries[p], From(held[g][p]->models, ownFrom(p)));
     }
     std::vector<std::vector<ModelSet>> shared(count);
     for (size_t g = 0; g < count; ++g) {
-        const std::vector<const ModelSet*> held = placesOf(g);
         shared[g].reserve(places);
         for (size_t p = 0; p < places; ++p) {
-            const ModelSet* own = held[p];
+            const ModelSet* own = held[g][p];
             ModelSet set = own ? *own : NotChosen(kept[p - librarySize], false);
-            set.models =
-                own ? OnSharedPlaces(own->models, ownFrom(p),
-                                     MatchByName(entries[p], From(own->models, ownFrom(p))),
-                                     entries[p])
-                    : OnSharedPlaces({}, 0, {}, entries[p]);
+            set.models = OnSharedPlaces(set.models, ownFrom(p), entries[p]);
             shared[g].push_back(std::move(set));
         }
     }

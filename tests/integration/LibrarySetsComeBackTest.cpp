@@ -394,8 +394,6 @@ TEST_F(LibrarySetsComeBackTest, AGroupMadeWhileASetIsMissingSharesItsPlaceWherev
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& file : fs::directory_iterator(install() + "models"))
-            if (file.path().extension() == ".xml") fs::remove(file.path());
         WriteAlphaAndBeta();
         const std::string scene = folder + "scene.cbl";
 
